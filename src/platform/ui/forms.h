@@ -1,0 +1,147 @@
+// TForm: a top-level window whose controls are placed in its client area
+// (below the menu bar), with VCL's show, close and modal behaviour.
+//
+// Window classes derive from it and build themselves in their constructor:
+//   class TForm1 : public TForm {
+//    public:
+//     explicit TForm1(TComponent* owner) : TForm(owner) { ...create controls...; FormCreate(this); }
+//   };
+// Delete a form with FreeAndNil (or through its owner) so that OnDestroy runs
+// while the derived class still exists.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/control.h"
+#include "platform/ui/types.h"
+
+class QEventLoop;
+class QVBoxLayout;
+class TMainMenu;
+
+// Modal results (equal to the IDOK.. answers of message boxes).
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrAll = 8;
+constexpr int mrNoToAll = 9;
+constexpr int mrYesToAll = 10;
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+// Where a form is placed when first shown.
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  void BeforeDestruction() override;
+
+  QWidget* ClientWidget() const override { return client_; }
+  // Width and Height are the window's size (client area and menu bar).
+  int ClientWidth() const override { return width_; }
+  int ClientHeight() const override;
+  void SetClientWidth(int w);
+  void SetClientHeight(int h);
+
+  // Visible = shown. Show() also brings the window to the front.
+  void SetVisible(bool v) override;
+  void Show() override;
+  void Hide() override { SetVisible(false); }
+
+  // Runs the form modally through the answering point (dialogs.h) and
+  // returns its ModalResult. Close() or a non-zero ModalResult ends the run.
+  int ShowModal();
+  int ModalResult() const { return modal_result_; }
+  void SetModalResult(int r);
+  bool Modal() const { return modal_; }
+
+  // Asks OnCloseQuery, then OnClose (Action caHide by default); caNone keeps
+  // the form, caHide hides it, caMinimize minimises it, caFree releases it.
+  // Closing the main form terminates the application; closing a modal form
+  // ends its modal run with mrCancel.
+  void Close();
+  bool CloseQuery();
+  // Deletes the form once control returns to the event loop.
+  void Release();
+
+  TWindowState WindowState() const { return window_state_; }
+  void SetWindowState(TWindowState s);
+  TFormStyle FormStyle() const { return form_style_; }
+  void SetFormStyle(TFormStyle s);
+  TFormBorderStyle BorderStyle() const { return border_style_; }
+  void SetBorderStyle(TFormBorderStyle s);
+  TBorderIcons BorderIcons() const { return border_icons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition p) { position_ = p; }
+  bool KeyPreview() const { return key_preview_; }
+  void SetKeyPreview(bool v) { key_preview_ = v; }
+  // The window is the active one of the desktop.
+  bool Active() const;
+
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  TWinControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TWinControl* c);
+
+  TNotifyEvent OnCreate;  // run by the derived class at the end of its construction
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  // For the answering point: the steps of a modal run. BeginModal shows the
+  // form in the modal state with ModalResult 0; CloseModal asks the form to
+  // close (OnCloseQuery, OnClose) and clears ModalResult when it refuses;
+  // EndModal hides it. RunModalLoop is the whole run over a Qt event loop.
+  void BeginModal();
+  bool CloseModal();
+  void EndModal();
+  int RunModalLoop();
+
+  // Window events of the form's widget (close button, moves, resizes,
+  // minimising, activation); used by the event hook.
+  bool WindowEvent(QObject* obj, QEvent* e);
+
+ protected:
+  void ApplyGeometry() override;
+  void ApplyVisible() override;
+  void ApplyCaption() override;
+  void ApplyColor() override;
+
+ private:
+  int MenuHeight() const;
+  void ApplyFlags();
+  void PlaceOnFirstShow();
+
+  QWidget* client_ = nullptr;
+  QVBoxLayout* layout_ = nullptr;
+  TMainMenu* menu_ = nullptr;
+  TWinControl* active_control_ = nullptr;
+  int modal_result_ = mrNone;
+  bool modal_ = false;
+  QEventLoop* modal_loop_ = nullptr;
+  bool destroy_run_ = false;
+  bool placed_ = false;
+  bool releasing_ = false;
+  TWindowState window_state_ = wsNormal;
+  TFormStyle form_style_ = fsNormal;
+  TFormBorderStyle border_style_ = bsSizeable;
+  TBorderIcons border_icons_ = biSystemMenu | biMinimize | biMaximize;
+  TPosition position_ = poDesigned;
+  bool key_preview_ = false;
+};
