@@ -110,7 +110,7 @@ void BM_GradedPersistenceBothChannels(benchmark::State& state) {
   SelectTimeBase("1ms", 0);
   PackCapture();
   Unpack();
-  Form1->PersistencewithIntensityGrading1Click(Form1);
+  Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
   Form1->SpeedButton23->SetDown(true);
   Form1->Persistence().SpeedButton23Click(Form1);
   for (int i = 0; i <= Form1->PersistenceState.GradedPersistenceMask + 1; ++i) {
@@ -122,7 +122,7 @@ void BM_GradedPersistenceBothChannels(benchmark::State& state) {
     Form1->poisto();
     benchmark::DoNotOptimize(Form1->Image1->Picture()->Image().constBits());
   }
-  Form1->ReleasePersist();
+  Form1->Persistence().ReleasePersist();
 }
 
 BENCHMARK(BM_Capture1msPerDiv)->Unit(benchmark::kMicrosecond);

@@ -29,7 +29,7 @@ void StartDemoRun(const char* label) {
   Form1->Acquisition().tee_demo_taulut();
   SelectTimeBase(label);
   Form1->SpeedButtonRun->SetDown(true);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
   for (int i = 0; i < 5; ++i) TakeOneTick();
 }
 
@@ -44,7 +44,7 @@ bool SpeedButtonRunDown() { return Form1->SpeedButtonRun->Down(); }
 
 void StopRun() {
   Form1->SpeedButtonRun->SetDown(false);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
 }
 
 // One tick with a capture, then the events that paint the picture.
@@ -52,10 +52,10 @@ void RunTick(benchmark::State& state, const char* label, bool spectrum, bool gra
   StartDemoRun(label);
   if (spectrum) {
     Form1->fft1->SetDown(true);
-    Form1->fft1Click(Form1);
+    Form1->Spectrum().fft1Click(Form1);
   }
   if (graded) {
-    Form1->PersistencewithIntensityGrading1Click(Form1);
+    Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
     Form1->SpeedButton23->SetDown(true);
     Form1->Persistence().SpeedButton23Click(Form1);
     for (int i = 0; i < 40; ++i) TakeOneTick();  // the ring full, so each capture also ages the oldest out
@@ -67,10 +67,10 @@ void RunTick(benchmark::State& state, const char* label, bool spectrum, bool gra
   }
   if (spectrum) {
     Form1->SpeedButton22->SetDown(true);
-    Form1->SpeedButton22Click(Form1);
+    Form1->Spectrum().SpeedButton22Click(Form1);
   }
   StopRun();
-  if (graded) Form1->ReleasePersist();
+  if (graded) Form1->Persistence().ReleasePersist();
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -118,17 +118,17 @@ void RunLoop(benchmark::State& state, const char* label, View view) {
     case View::Plain: break;
     case View::Spectrum:
       Form1->fft1->SetDown(true);
-      Form1->fft1Click(Form1);
+      Form1->Spectrum().fft1Click(Form1);
       break;
     case View::GradedPersistence:
-      Form1->PersistencewithIntensityGrading1Click(Form1);
+      Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
       Form1->SpeedButton23->SetDown(true);
       Form1->Persistence().SpeedButton23Click(Form1);
       break;
     case View::BigScreen: Form1->GrSpeedButton1->Click(); break;
   }
   Form1->SpeedButtonRun->SetDown(true);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
   io::SharedWords& block = *io::SampleExportBlock;
   const auto nextPicture = [&block] {
     block.Set(io::kExportDataReady, 0);
@@ -142,9 +142,9 @@ void RunLoop(benchmark::State& state, const char* label, View view) {
     case View::Plain: break;
     case View::Spectrum:
       Form1->SpeedButton22->SetDown(true);
-      Form1->SpeedButton22Click(Form1);
+      Form1->Spectrum().SpeedButton22Click(Form1);
       break;
-    case View::GradedPersistence: Form1->ReleasePersist(); break;
+    case View::GradedPersistence: Form1->Persistence().ReleasePersist(); break;
     case View::BigScreen: Form1->GrSpeedButton1->Click(); break;
   }
   state.SetItemsProcessed(state.iterations());

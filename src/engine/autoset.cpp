@@ -14,6 +14,7 @@
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
 #include "widgets/control_maker.h"
+#include "engine/markers/markers_controller.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ void TForm1::AutosetChannel(int channel) {
   else
     press(SpeedButtonCh2, FrontPanel(), &FrontPanelController::SpeedButtonCh2Click, false);
   std::size_t range = 0;
-  RangeCodeClick(channel, engine::RangeTable[range].Code);
-  TimeBaseStepClick(kRow2ms);
+  FrontPanel().RangeCodeClick(channel, engine::RangeTable[range].Code);
+  FrontPanel().TimeBaseStepClick(kRow2ms);
   Acquisition().StopRunAndSingleLoops();
-  WaitOneTimer6Tick();
+  Acquisition().WaitOneTimer6Tick();
   (ch1 ? TrackBar1 : TrackBar2)->SetPosition(0);
 
   // The end of the run, whole or cut short by a capture that brought nothing.
@@ -107,7 +108,7 @@ void TForm1::AutosetChannel(int channel) {
   // One blocking capture of the channel; nothing when none came (the link
   // was lost, the loop stopped or the program is closing).
   auto capture = [this, channel]() -> std::optional<engine::SignalSpan> {
-    SingleClick();
+    Acquisition().SingleClick();
     if (Acquisition().LinkLost() || ScopeState.SingleStop || Application->Terminated()) return std::nullopt;
     return engine::MeasureSignal(ChannelSamples(*this, channel));
   };
@@ -119,23 +120,23 @@ void TForm1::AutosetChannel(int channel) {
     if (!first) return finish(false);
     const std::uint8_t savedRms = ScopeState.RmsOn;
     ScopeState.RmsOn = 1;
-    rms_out();
+    Markers().rms_out();
     ScopeState.RmsOn = savedRms;
     if (!first->Clipped())
       if (const auto next = engine::MoreSensitiveRange(range))
-        RangeCodeClick(channel, engine::RangeTable[range = *next].Code);
+        FrontPanel().RangeCodeClick(channel, engine::RangeTable[range = *next].Code);
     const auto second = capture();
     if (!second) return finish(false);
     if (second->Clipped())
       if (const auto next = engine::LessSensitiveRange(range))
-        RangeCodeClick(channel, engine::RangeTable[range = *next].Code);
+        FrontPanel().RangeCodeClick(channel, engine::RangeTable[range = *next].Code);
     if (!second->InMiddleHalf()) break;
   }
 
   // Time base: a step slower while the signal changes level too seldom, a
   // step faster while too often.
   std::size_t row = ScopeState.DemoMode ? kRow20us : kRow5us;
-  TimeBaseStepClick(row);
+  FrontPanel().TimeBaseStepClick(row);
   for (int round = 1; round <= kTimeBaseRounds; ++round) {
     const auto s = capture();
     if (!s) return finish(false);
@@ -145,7 +146,7 @@ void TForm1::AutosetChannel(int channel) {
     const std::int32_t before = ScopeState.TimePerDiv;
     const std::size_t next =
         move == engine::TimeBaseMove::Slower ? engine::AutosetSlowerRow(row) : engine::AutosetFasterRow(row);
-    if (next != row) TimeBaseStepClick(row = next);
+    if (next != row) FrontPanel().TimeBaseStepClick(row = next);
     if (ScopeState.TimePerDiv == before) break;
   }
 

@@ -35,7 +35,7 @@ void TForm1::GrSpeedButton15Click(TObject* /*Sender*/) {
   if (!GrSpeedButton15->Down()) {
     ScopeState.Settings.DigitalMode = 0;
     ScopeState.ClearPending = 1;
-    ReapplyTimeBase();
+    FrontPanel().ReapplyTimeBase();
     piirrot();
     return;
   }
@@ -45,7 +45,7 @@ void TForm1::GrSpeedButton15Click(TObject* /*Sender*/) {
   DisplayState.InterpolationChoice = 1;
   // The time base is applied again for eight samples per byte (and the
   // device told to send bits).
-  ReapplyTimeBase();
+  FrontPanel().ReapplyTimeBase();
   piirrot();
   SpeedButton005us->SetDown(true);
   if (Form11) Form11->SpeedButton005us->SetDown(true);

@@ -11,6 +11,7 @@
 #include "engine/control_panel.h"
 #include "engine/instrument_links.h"
 #include "engine/main_form.h"
+#include "engine/persistence/persistence_controller.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
 
@@ -127,5 +128,5 @@ void TForm1::Colors1Click(TObject* /*Sender*/) {
   if (ScopeState.OtherInstruments.RecorderTakesScreenColors) ScopeState.OtherInstruments.RecorderTakesScreenColors(this);
 
   // Persistence keeps true colours on the picture: it starts again clean.
-  ReleasePersist();
+  Persistence().ReleasePersist();
 }

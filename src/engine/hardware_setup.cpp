@@ -32,7 +32,7 @@ void TForm1::Hardware1Click(TObject* /*Sender*/) {
   ScopeState.RunStop = 1;
   ScopeState.SingleStop = 1;
   SpeedButtonRun->SetDown(false);
-  SpeedButtonRunClick(this);
+  Acquisition().SpeedButtonRunClick(this);
   SpeedButtonSingle->SetDown(false);
   Acquisition().SpeedButtonSingleClick(this);
 
@@ -60,7 +60,7 @@ void TForm1::Hardware1Click(TObject* /*Sender*/) {
       MessageDlgPos(kNoDeviceText, mtInformation, mbOK, 0, Left() + 238, Top() + 200);
       ScopeState.DemoMode = 1;
       // The device level is turned round for the demo trigger search.
-      RefreshDeviceTriggerLevel();
+      FrontPanel().RefreshDeviceTriggerLevel();
       Acquisition().tee_demo_taulut();
     } else if (ScopeState.FirstRunCalibration) {
       MessageDlgPos(kNotCalibratedText, mtWarning, mbOK, 0, Left() + 125, Top() + 200);

@@ -86,7 +86,7 @@ void TForm1::SpeedButton25Click(TObject*) {
 void TForm1::SpeedButton26Click(TObject*) {
   GrSpeedButton15->SetDown(false);
   GrSpeedButton15Click(this);
-  StopAndSettle();
+  Acquisition().StopAndSettle();
   if (ScopeState.OtherInstruments.OpenBodePlotter) ScopeState.OtherInstruments.OpenBodePlotter(*this);
 }
 

@@ -88,7 +88,7 @@ void TForm1::CreateDeviceControls() {
   ScrollBar2->SetParent(this);
   ScrollBar2->SetBounds(Image1->Left(), Image1->Top() + Image1->Height() + 4, Image1->Width(), 17);
   ScrollBar2->SetParams(32, 0, 127);
-  ScrollBar2->OnChange = [this](TObject* s) { ScrollBar2Change(s); };
+  ScrollBar2->OnChange = [this](TObject* s) { FrontPanel().ScrollBar2Change(s); };
 
   LoadingPanel = new TPanel(this);
   LoadingPanel->Name = "LoadingPanel";

@@ -104,10 +104,6 @@ class TForm1 : public TForm,
   void piirrot();      // draw the traces
   void TulostaTeksti(const std::string& text, int x, int y, TColor color);  // one screen text
   void f_alue();            // spectrum span label
-  void kursoriaika();       // time-marker read-out (dt, 1/dt)
-  void kursorivoltit();     // voltage-marker read-out (dV and levels)
-  void kursoritaajuus();    // frequency-marker read-out
-  void kursoridb();         // level-marker read-out
 
  private:
   // Builds the controls above; run by the constructor before FormCreate.
@@ -185,24 +181,8 @@ class TForm1 : public TForm,
   // capture, the demo source and the device open.
   engine::acquisition::AcquisitionController& Acquisition() override { return *acquisition_; }
 
-  // Steps of the capture path; those with an empty body have nothing to
-  // compute while their read-out or export is not shown.
-  // Without a capture they read what the scope holds now.
-  void rms_out();            // RMS and dBm read-outs of the shown channel
-  void measure();            // waveform parameters of CH1, the phase, then CH2
-  void rms_out(const display::Capture& capture);
-  void measure(const display::Capture& capture);
   // The picture of a capture: its traces, or the spectrum or bit view made of it.
   void DrawCapture(const display::Capture& capture);
-  void ExtendedCalibrationStep();  // one step of the extended wait before the first calibration
-
-  // Called by the other instruments and windows.
-  void SpeedButtonRunClick(TObject* Sender);
-  void SingleClick();
-  bool SingleClick0();
-  void SetStatusText(const std::string& text);
-  void WaitOneTimer6Tick();
-  void StopAndSettle();
 
  private:
   std::unique_ptr<engine::acquisition::AcquisitionController> acquisition_;
@@ -212,10 +192,6 @@ class TForm1 : public TForm,
   // piirrot's steps with the settings given: main picture, Big Screen, notes.
   void DrawPicture(display::PictureSettings settings);
   void RedrawWithoutPositionOffset();
-  void ShowNewestHistory();
-  void SetHistoryBarsEnabled(bool enabled);
-  // History bars off while the capture loop runs; the next capture is stored.
-  void StartHistoryRecording();
 
  public:
   // ======== Picture cycle and trace drawing ========
@@ -238,11 +214,9 @@ class TForm1 : public TForm,
   // ======== Automatic calibration ========
   // File "Calibrate", "Calibrate && Exit" and the "Calibrating" panel are
   // CalibrationControls; the work is Calibration().
-  engine::calibration::CalibrationController& Calibration() { return *calibration_; }
+  engine::calibration::CalibrationController& Calibration() override { return *calibration_; }
   // Builds the menu items and the panel; run while the window is built.
   void CreateCalibrationControls();
-  // Called by the other instruments and windows (the acquisition's host).
-  void calibrate();
 
  private:
   std::unique_ptr<engine::calibration::CalibrationController> calibration_;
@@ -260,33 +234,6 @@ class TForm1 : public TForm,
   // Ground-level markers (engine/ground_levels.cpp).
   void y1_viiva();  // CH1 ground-level marker (engine/ground_levels.cpp)
   void y2_viiva();  // CH2 ground-level marker
-
-  // Called by the other instruments and windows.
-  void Set500();
-  void Set_DACs();
-  void RangeCodeClick(int channel, std::uint8_t code);
-  void SpeedButton5v1Click(TObject* Sender);
-  void SpeedButton5v2Click(TObject* Sender);
-  void SpeedButton_ac1Click(TObject* Sender);
-  void SpeedButton_dc1Click(TObject* Sender);
-  void SpeedButton_gnd1Click(TObject* Sender);
-  void SpeedButton__ac2Click(TObject* Sender);
-  void SpeedButton_dc2Click(TObject* Sender);
-  void SpeedButton_gnd2Click(TObject* Sender);
-  void x11Click(TObject* Sender);
-  void x101Click(TObject* Sender);
-  void x12Click(TObject* Sender);
-  void x102Click(TObject* Sender);
-  void CH1onClick(TObject* Sender);
-  void CH2onClick(TObject* Sender);
-  void ch1_dso();
-  void TimeBaseStepClick(std::size_t row);
-  void ReapplyTimeBase();
-  void SpeedButton02msClick(TObject* Sender);
-  void SpeedButton05usClick(TObject* Sender);
-  void ScrollBar2Change(TObject* Sender);
-  void SpeedButton8Click(TObject* Sender);
-  void RefreshDeviceTriggerLevel();
 
  private:
   std::unique_ptr<engine::front_panel::FrontPanelController> front_panel_;
@@ -365,10 +312,6 @@ class TForm1 : public TForm,
   // controller; run while the window is built.
   void CreateMarkerControls();
   engine::markers::MarkersController& Markers() override { return *markers_; }
-  // "Markers (DSO) ", as the spectrum view switches it.
-  void Markers1Click(TObject* Sender);
-  // Called by the other instruments and windows.
-  double calculate_phase();  // the phase of CH2 against CH1 in degrees
 
  private:
   std::unique_ptr<engine::markers::MarkersController> markers_;
@@ -417,19 +360,6 @@ class TForm1 : public TForm,
   void CreateAnalysisControls();
   engine::spectrum::SpectrumController& Spectrum() override { return *spectrum_; }
 
-  // What the other controllers ask of the spectrum: the transform of the
-  // shown channel (of its spectrum input, or of a capture), the shown
-  // spectrum onto the log axis, entering the spectrum view, back to the
-  // oscilloscope and the math button.
-  void FFT();
-  void FFT(const display::Capture& capture);
-  void LinToLog();
-  void fft1Click(TObject* Sender);
-  void SpeedButton21Click(TObject* Sender);
-  void SpeedButton22Click(TObject* Sender);
-  // Called by the other instruments and windows.
-  void Off1Click(TObject* Sender);
-
  private:
   std::unique_ptr<engine::spectrum::SpectrumController> spectrum_;
 
@@ -453,18 +383,6 @@ class TForm1 : public TForm,
   // bound to the persistence controller; run while the window is built.
   void CreatePersistenceControls();
   engine::persistence::PersistenceController& Persistence() override { return *persistence_; }
-
-  // What the other controllers ask of persistence: the modes 1 "Infinite
-  // Persistence", 2 "Color Graded Persistence", 3 "Variable Persistence";
-  // "Persist" released (its handler run) when it is down; the graded and
-  // variable mode items on both windows (a math trace has no use for them).
-  void NormalPersistence1Click(TObject* Sender);
-  void PersistencewithIntensityGrading1Click(TObject* Sender);
-  void VariablePersistence1Click(TObject* Sender);
-  void ReleasePersist();
-  void SetPersistenceModeItemsEnabled(bool enabled);
-  // Called by the other instruments and windows.
-  void RestartPersist();
 
  private:
   std::unique_ptr<engine::persistence::PersistenceController> persistence_;

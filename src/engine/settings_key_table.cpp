@@ -292,7 +292,7 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
     integerKey("Trigger", "Position_x", Step::kPositionX, [](const TForm1& t) { return t.ScrollBar2->Position(); },
                [](TForm1& t, int stored) {
                  t.ScrollBar2->SetPosition(stored);
-                 t.ScrollBar2Change(&t);
+                 t.FrontPanel().ScrollBar2Change(&t);
                });
     add(engine::keys::MenuKey("Trigger", "HF_Reject", Step::kNoiseReject, [](const TForm1& t) { return t.HFReject1; },
                               [](const TForm1& t) { return t.ScopeState.NoiseRejectOn != 0; }));
@@ -309,12 +309,12 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
     };
     deviceKey("Scope", Step::kInstrument, [](const TForm1& t) { return t.Visible(); }, [](TForm1& t, bool stored) {
       if (stored && t.SpeedButton22) t.SpeedButton22->SetDown(true);
-      t.SpeedButton22Click(&t);
+      t.Spectrum().SpeedButton22Click(&t);
     });
     deviceKey("FFT", Step::kInstrument, [](const TForm1& t) { return t.ScopeState.SpectrumMode != 0; }, [](TForm1& t, bool stored) {
       if (!stored || !t.fft1) return;
       t.fft1->SetDown(true);
-      t.fft1Click(&t);
+      t.Spectrum().fft1Click(&t);
     });
     // ---- The recorder shown, the generator.
     addOthers(engine::SettingsKeyPlace::kEnd);

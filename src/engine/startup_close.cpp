@@ -63,7 +63,7 @@ void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& CanClose) {
   Fasttimer1->SetEnabled(false);
   if (SpeedButtonRun->Down()) {
     SpeedButtonRun->SetDown(false);
-    SpeedButtonRunClick(this);
+    Acquisition().SpeedButtonRunClick(this);
   }
   // Before the start-up reached its recall the panel does not hold the
   // user's settings: saving then would overwrite the last ones.

@@ -135,7 +135,7 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
   // Device or demo mode.
   // The device level follows the mode read at creation (the
   // link is not open yet, so nothing goes out).
-  RefreshDeviceTriggerLevel();
+  FrontPanel().RefreshDeviceTriggerLevel();
   // A demo session starts at 1 V/div and 1 ms/div like a device session, so
   // the range and time labels agree with the pressed buttons (nothing is sent
   // in demo mode); remote commands are taken from here on.
@@ -162,7 +162,7 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
       ShowDemoModeMessage(this);
       ScopeState.DemoMode = 1;
       // The fallback to demo mode turns the device level round.
-      RefreshDeviceTriggerLevel();
+      FrontPanel().RefreshDeviceTriggerLevel();
       demoReady();
     }
   }

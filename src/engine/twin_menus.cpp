@@ -46,7 +46,9 @@ void TForm11::CreateMenusAndInstruments() {
   View1 = make.Item("View1", "&View");
   MainMenu1->Items()->Add(View1);
   View1->OnClick = [this](TObject* s) { View1Click(s); };
-  Markers1 = forward(View1, "Markers1", "Markers (DSO) ", &TForm1::Markers1Click);
+  Markers1 = make.Item(View1, "Markers1", "Markers (DSO) ", [](TObject*) {
+    if (Form1) Form1->Markers().Markers1Click(Form1);
+  });
   MarkersFFT1 = forward(View1, "MarkersFFT1", "Markers (FFT)  f && V", &TForm1::MarkersFFT1Click);
   MarkersFFTdBf1 = forward(View1, "MarkersFFTdBf1", "Markers (FFT)  f && dV", &TForm1::MarkersFFTdBf1Click);
   MarkersFFTSpectralDensity1 = forward(View1, "MarkersFFTSpectralDensity1",

@@ -105,8 +105,8 @@ void TForm1::SpectrumMarkersClick(TMenuItem* chosen, bool density, bool secondAt
     DisplayState.LevelMarker2Y = secondAtBottom ? ScopeState.ScreenY0 + 240 : kUnplaced;
     if (Form10) Form10->BigLevelMarker2Y = secondAtBottom ? Form10->BigScreenY0 + 496 : kUnplaced;
     putsataanko();
-    kursoridb();
-    kursoritaajuus();
+    Markers().kursoridb();
+    Markers().kursoritaajuus();
     piirrot();
   } else {
     putsataanko();
@@ -181,14 +181,14 @@ void TForm1::Form10KeyDown(unsigned short Key, TShiftState Shift) {
       const auto row = RangeRowOfChannel(ScopeState, channel);
       if (!row) break;
       const auto next = Key == VK_DOWN ? engine::MoreSensitiveRange(*row) : engine::LessSensitiveRange(*row);
-      if (next) RangeCodeClick(channel, engine::RangeTable[*next].Code);
+      if (next) FrontPanel().RangeCodeClick(channel, engine::RangeTable[*next].Code);
       break;
     }
     case VK_LEFT:
     case VK_RIGHT: {
       const std::size_t row = ScopeState.Settings.TimeBaseRow;
       const auto next = Key == VK_LEFT ? engine::SlowerTimeRow(row) : engine::FasterTimeRow(row);
-      if (next) TimeBaseStepClick(*next);
+      if (next) FrontPanel().TimeBaseStepClick(*next);
       break;
     }
     case 'T':

@@ -40,10 +40,10 @@ TEST_F(RebuildTest, AProgramBuiltAfterAnotherClosedStartsAsTheFirstDid) {
   // closes the program.
   Form1->FrontPanel().SpeedButton5usClick(Form1);
   Form1->FrontPanel().SpeedButton015v1Click(Form1);
-  Form1->SpeedButton5v2Click(Form1);
-  Form1->SpeedButton_ac1Click(Form1);
-  Form1->SpeedButton_gnd2Click(Form1);
-  Form1->x101Click(Form1);
+  Form1->FrontPanel().SpeedButton5v2Click(Form1);
+  Form1->FrontPanel().SpeedButton_ac1Click(Form1);
+  Form1->FrontPanel().SpeedButton_gnd2Click(Form1);
+  Form1->FrontPanel().x101Click(Form1);
   Form1->Close();
   ASSERT_TRUE(harness_->PumpUntil([] { return Application->Terminated(); }, 3000));
 

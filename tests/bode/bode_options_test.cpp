@@ -49,7 +49,7 @@ class BodeOptionsTest : public HeldStartupTest {
 };
 
 TEST_F(BodeOptionsTest, MultipleTracesCycleTheirColoursAndClearLastTakesTheNewest) {
-  Form1->RangeCodeClick(1, 1);  // 3 V/div: the 2 V reading sits a third up the plot
+  Form1->FrontPanel().RangeCodeClick(1, 1);  // 3 V/div: the 2 V reading sits a third up the plot
   ShortRange();
   Bode_plot->MultipleTraces1->Click();
   EXPECT_TRUE(Bode_plot->SpeedButton4->Visible());

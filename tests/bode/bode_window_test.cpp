@@ -302,7 +302,7 @@ TEST_F(BodeDeviceTest, BandsSwitchGeneratorRangeAndTimeBaseOnTheWire) {
   auto reg = [this](const char* label) {
     for (std::size_t i = 0; i < engine::TimeBaseTable.size(); ++i)
       if (engine::TimeBaseTable[i].Button && std::string(engine::TimeBaseTable[i].Label) == label) {
-        Form1->TimeBaseStepClick(i);
+        Form1->FrontPanel().TimeBaseStepClick(i);
         return Device().LastSettings()->TimeBaseRegister();
       }
     return std::uint8_t{0};

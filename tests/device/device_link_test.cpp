@@ -180,7 +180,7 @@ TEST_F(DeviceLinkTest, VanishedDeviceIsReportedOnceAndSilencesTheLink) {
   OpenDevice();
   Device().Unplug();
 
-  Form1->Set500();  // the packet write finds the device gone
+  Form1->FrontPanel().Set500();  // the packet write finds the device gone
   EXPECT_FALSE(Link().IsOpen());
   EXPECT_EQ(Dialogs().CountMessages(kDisconnected), 1);
   const auto* shown = Dialogs().FindMessage(kDisconnected);
@@ -193,7 +193,7 @@ TEST_F(DeviceLinkTest, VanishedDeviceIsReportedOnceAndSilencesTheLink) {
   std::array<std::uint8_t, 64> buffer;
   buffer.fill(0xA5);
   Link().Reset_500(0, 0);
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   Link().SendDeviceCommand(15);
   std::uint32_t got = 0;
   Link().MPUSBRead(Link().InHandle(), buffer.data(), 64, &got, 200);
@@ -231,8 +231,8 @@ TEST_F(DeviceLinkTest, TimeoutsAndOtherFailuresKeepTheLink) {
   OpenDevice();
   Device().ScriptWrite(UsbStatus::Timeout, 0);
   Device().ScriptWrite(UsbStatus::Error, 0);
-  Form1->Set500();
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_TRUE(Link().IsOpen());
   EXPECT_TRUE(Dialogs().Messages().empty());
 }

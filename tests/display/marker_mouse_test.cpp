@@ -32,7 +32,7 @@ class MarkerMouseTest : public PictureTest {
     DisplayState().TimeMarker2X = X0() + 634;
     DisplayState().VoltMarker1Y = Y0() + 16;
     DisplayState().VoltMarker2Y = Y0() + 240;
-    Form1->Markers1Click(nullptr);  // markers on
+    Form1->Markers().Markers1Click(nullptr);  // markers on
   }
   void Press(int x, int y) { Form1->Markers().Image1MouseDown(nullptr, mbLeft, 0, x, y); }
   void Move(int x, int y) { Form1->Markers().Image1MouseMove(nullptr, ssLeft, x, y); }

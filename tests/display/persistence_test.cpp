@@ -115,7 +115,7 @@ class PersistenceTest : public PictureTest {
   void SetUp() override {
     PictureTest::SetUp();
     UsePlainTimeBase(2, 4.0);  // one point per pixel: 651 points
-    Form1->PersistencewithIntensityGrading1Click(Form1);
+    Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
     FillCh2([](int) { return 250; });
   }
   void Press() {
@@ -255,7 +255,7 @@ TEST_F(PersistenceTest, TheFirstAndLastFivePointsNeverCount) {
     EXPECT_EQ(Stores().Hits(0, x0 + first + 1, y), c.between);
     EXPECT_EQ(Stores().Hits(0, x0 + c.lastCounted, y), 1);
     EXPECT_EQ(Stores().Hits(0, x0 + c.lastCounted + 1, y), 0);
-    Form1->ReleasePersist();
+    Form1->Persistence().ReleasePersist();
   }
 }
 
@@ -263,7 +263,7 @@ TEST_F(PersistenceTest, VariableModeRepaintsTheRingOldestToNewest) {
   for (TColor background : {TColor{0x000000}, TColor{0xF5FFFF}}) {
     DisplayState().BackgroundColor = background;
     Form1->DerivePens();
-    Form1->VariablePersistence1Click(Form1);
+    Form1->Persistence().VariablePersistence1Click(Form1);
     OKRightDlg->RadioButton1->SetChecked(true);  // 8 traces
     ASSERT_EQ(PersistenceState().VariablePersistenceMask, 7);
     Press();
@@ -276,7 +276,7 @@ TEST_F(PersistenceTest, VariableModeRepaintsTheRingOldestToNewest) {
     for (int k = 2; k <= 9; ++k)
       EXPECT_EQ(Pixel(x, Row(20 * k)), PersistenceState().PersistColorTable[0][static_cast<std::size_t>(9 - k)]) << k;
     EXPECT_EQ(Pixel(x, Row(200)), DisplayState().BackgroundColor);
-    Form1->ReleasePersist();
+    Form1->Persistence().ReleasePersist();
   }
 }
 
@@ -284,7 +284,7 @@ TEST_F(PersistenceTest, ModesAndMathTracesReleasePersist) {
   // Another mode: released, the picture wiped, the counts gone.
   Press();
   Capture(100);
-  Form1->VariablePersistence1Click(Form1);
+  Form1->Persistence().VariablePersistence1Click(Form1);
   EXPECT_FALSE(Form1->SpeedButton23->Down());
   EXPECT_FALSE(Form11->SpeedButton23->Down());
   EXPECT_TRUE(Form11->VariablePersistence1->Checked());
@@ -293,7 +293,7 @@ TEST_F(PersistenceTest, ModesAndMathTracesReleasePersist) {
 
   // A math trace in graded mode: released, "Persist" and the two mode items
   // disabled until the trace goes again.
-  Form1->PersistencewithIntensityGrading1Click(Form1);
+  Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
   Press();
   Form1->Spectrum().CH1CH21Click(Form1);
   EXPECT_FALSE(Form1->SpeedButton23->Down());
@@ -304,7 +304,7 @@ TEST_F(PersistenceTest, ModesAndMathTracesReleasePersist) {
   EXPECT_TRUE(Form1->VariablePersistence1->Enabled());
 
   // Infinite persistence stays on through the XY display.
-  Form1->NormalPersistence1Click(Form1);
+  Form1->Persistence().NormalPersistence1Click(Form1);
   Press();
   Form1->Spectrum().xyplot1Click(Form1);
   EXPECT_TRUE(Form1->SpeedButton23->Down());
@@ -323,7 +323,7 @@ TEST_F(PersistenceTest, TheBigScreenShowsTheLegendStripsFurtherRight) {
   auto bigPixel = [](int x, int y) { return Form10->Image10->Canvas()->Pixels(x, y); };
   // Graded (32 entries), then variable persistence (16 entries).
   for (const int blocks : {32, 16}) {
-    if (blocks == 16) Form1->VariablePersistence1Click(Form1);
+    if (blocks == 16) Form1->Persistence().VariablePersistence1Click(Form1);
     Press();
     const int x0 = big.X0 + 330, rows[2] = {big.Y0 - 6, Form10->BigTextLineY + 13};
     for (std::size_t ch = 0; ch < 2; ++ch)
@@ -334,7 +334,7 @@ TEST_F(PersistenceTest, TheBigScreenShowsTheLegendStripsFurtherRight) {
           EXPECT_EQ(bigPixel(x0 + 3 * f + 2, rows[ch] + dy), DisplayState().BackgroundColor);
           EXPECT_EQ(bigPixel(x0 + 3 * blocks, rows[ch] + dy), DisplayState().BackgroundColor);
         }
-    Form1->ReleasePersist();
+    Form1->Persistence().ReleasePersist();
   }
 }
 

@@ -63,7 +63,7 @@ std::array<std::uint8_t, display::kCaptureBytes> PackCapture(int n) {
 
 void PressTimeBase(const std::string& label) {
   for (std::size_t i = 0; i < engine::TimeBaseTable.size(); ++i)
-    if (engine::TimeBaseTable[i].Button && label == engine::TimeBaseTable[i].Label) Form1->TimeBaseStepClick(i);
+    if (engine::TimeBaseTable[i].Button && label == engine::TimeBaseTable[i].Label) Form1->FrontPanel().TimeBaseStepClick(i);
 }
 
 // Unpacks capture n as the device's capture would be, then draws it as a
@@ -71,7 +71,7 @@ void PressTimeBase(const std::string& label) {
 void TakeCapture(int n) {
   UnpackAsDeviceCapture(PackCapture(n));
   ScopeState().ScopeFileReplay = 1;
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
   ScopeState().ScopeFileReplay = 0;
   QApplication::processEvents();
 }
@@ -102,13 +102,13 @@ TEST_F(PictureIdentityTest, FixedCapturesDrawTheSamePicturesInEveryMode) {
       {"spectrum",
        [] {
          Form1->fft1->SetDown(true);
-         Form1->fft1Click(Form1);
+         Form1->Spectrum().fft1Click(Form1);
        },
        false, 10982848305927837088u, 5520955371280978767u, 0u},
       {"graded persistence",
        [] {
          PressTimeBase("1ms");
-         Form1->PersistencewithIntensityGrading1Click(Form1);
+         Form1->Persistence().PersistencewithIntensityGrading1Click(Form1);
          Form1->SpeedButton23->SetDown(true);
          Form1->Persistence().SpeedButton23Click(Form1);
        },

@@ -127,7 +127,7 @@ TEST_F(RunTest, SingleWhileRunIsActiveReleasesRunAndTakesOneCapture) {
 TEST_F(RunTest, BlockingSingleCapturePollsFourBytesAndReportsTheTrigger) {
   ScopeState().Settings.TriggerOff = 0;  // trigger on
   Device().SetBusyPolls(1);
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
 
   EXPECT_EQ(Log(), Concat({{kPacket, kPacket, kPacket, kStop, kArm, "R4/200:4=0", "R4/200:4=68", kRequest}, BlockReads(200)}))
       << Device().Dump();
@@ -263,7 +263,7 @@ TEST_F(RunTest, UnplugDuringTheBlockingCaptureEndsItCleanly) {
   // Tied to this test: the pull must not fire once the program has ended.
   program_clock::Alarm pull([this] { Device().Unplug(); });
   pull.Start(std::chrono::milliseconds(80), false);
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
 
   EXPECT_EQ(Dialogs().CountMessages(kDisconnected), 1);
   EXPECT_EQ(ScopeState().AcquisitionIdle, 1);
@@ -276,7 +276,7 @@ TEST_F(RunTest, ClosingTheProgramEndsTheBlockingCaptureAndThenTheProgram) {
   Device().SetBusyPolls(1000000);
   program_clock::Alarm close([] { Form1->Close(); });
   close.Start(std::chrono::milliseconds(80), false);
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
 
   EXPECT_EQ(ScopeState().AcquisitionIdle, 1);
   EXPECT_EQ(ScopeState().SingleStop, 1);
@@ -289,7 +289,7 @@ TEST_F(RunTest, ClosingTheProgramEndsTheBlockingCaptureAndThenTheProgram) {
 TEST_F(RunTest, RecorderStartCaptureReadsTheRawBlockWithShortTimeOutsAndDoesNotUnpack) {
   ScopeState().ScopeSampleBlock.fill(77);
   Device().SetBusyPolls(1);
-  EXPECT_TRUE(Form1->SingleClick0());
+  EXPECT_TRUE(Form1->Acquisition().SingleClick0());
 
   EXPECT_EQ(Log(), Concat({{kStop, kArm, "R4/200:4=0", "R4/200:4=68", kRequest}, BlockReads(20)})) << Device().Dump();
   std::vector<std::uint8_t> ch1(4096), ch2(4096);
@@ -312,7 +312,7 @@ TEST_F(RunTest, RecorderStartCaptureGivesUpAfterItsLimitOrWhenTheInstrumentGoes)
   Device().SetBusyPolls(1000000);
   Form1->Acquisition().RecorderCaptureLimitMs = 300;
   const auto started = program_clock::Now();
-  EXPECT_FALSE(Form1->SingleClick0());
+  EXPECT_FALSE(Form1->Acquisition().SingleClick0());
   const auto waited = program_clock::Now() - started;
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::milliseconds(2000));
@@ -322,7 +322,7 @@ TEST_F(RunTest, RecorderStartCaptureGivesUpAfterItsLimitOrWhenTheInstrumentGoes)
   // Tied to this test: the pull must not fire once the program has ended.
   program_clock::Alarm pull([this] { Device().Unplug(); });
   pull.Start(std::chrono::milliseconds(80), false);
-  EXPECT_FALSE(Form1->SingleClick0());
+  EXPECT_FALSE(Form1->Acquisition().SingleClick0());
   EXPECT_EQ(Dialogs().CountMessages(kDisconnected), 1);
 }
 

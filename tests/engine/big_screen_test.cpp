@@ -8,9 +8,10 @@
 #include <QWidget>
 #include <string>
 
+#include "display/picture_fixture.h"
 #include "engine/big_screen.h"
 #include "engine/control_panel.h"
-#include "display/picture_fixture.h"
+#include "engine/markers/markers_controller.h"
 #include "support/program_states.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST_F(BigScreenTest, MarkersStartAtTheCornersAndReadOutInTheBigGeometry) {
   DisplayState().TimeMarker2X = View().X0 + 634;
   DisplayState().VoltMarker1Y = View().Y0 + 16;
   DisplayState().VoltMarker2Y = View().Y0 + 240;
-  Form1->Markers1Click(nullptr);  // markers on: both pictures read out
+  Form1->Markers().Markers1Click(nullptr);  // markers on: both pictures read out
   EXPECT_EQ(DisplayState().TimeMarkerText, "dt: 12.36ms");
   EXPECT_EQ(Form10->BigTimeText, "dt: 18.36ms");
   // 480 pixels at 64 per 1 V division; the ground (code 128) is 256 pixels down.

@@ -74,7 +74,7 @@ TEST_F(BitViewTest, ShowsEachCapturedByteAsEightLogicLevelsAndBack) {
   // "Digital function is active" in red on the top line.
   EXPECT_TRUE(NoticeReads("Digital function is active"));
 
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
   // Bit 0 first: CH1 in the upper half (160 / 224), CH2 in the lower (32 / 96).
   const std::vector<int> ch1{160, 224, 160, 160, 224, 224, 160, 224};
   const std::vector<int> ch2{96, 96, 96, 96, 32, 32, 32, 32};
@@ -99,7 +99,7 @@ TEST_F(BitViewTest, ShowsEachCapturedByteAsEightLogicLevelsAndBack) {
   EXPECT_EQ(ScopeState().Settings.DigitalMode, 0);
   EXPECT_FALSE(Device().LastSettings()->BitView());
   EXPECT_EQ(NoticePixels(), 0);
-  Form1->SingleClick();
+  Form1->Acquisition().SingleClick();
   EXPECT_EQ(ScopeState().Ch1Samples()[1100], 0xB2);
   EXPECT_TRUE(Device().ProtocolErrors().empty());
 }

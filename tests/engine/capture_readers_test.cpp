@@ -62,8 +62,8 @@ TEST_F(CaptureReadersTest, EachReaderShowsTheCaptureItIsHandedNotWhatTheScopeHol
   const auto picture = [&] { return bytesOf(Picture()); };
   const ReaderRow rows[] = {
       {"picture", [](const display::Capture& c) { Wipe(); Form1->DrawCapture(c); }, picture},
-      {"RMS and dBm read-outs", [](const display::Capture& c) { Wipe(); Form1->rms_out(c); }, picture},
-      {"waveform parameters", [](const display::Capture& c) { Form1->measure(c); },
+      {"RMS and dBm read-outs", [](const display::Capture& c) { Wipe(); Form1->Markers().rms_out(c); }, picture},
+      {"waveform parameters", [](const display::Capture& c) { Form1->Markers().measure(c); },
        [] {
          std::string cells;
          for (int row = 1; row <= display::kRowPhase; ++row)

@@ -43,7 +43,7 @@ TEST_F(DeviceCommandsTest, ReArmSendsStopThenArmAndRecordsThePhase) {
 TEST_F(DeviceCommandsTest, DemoModeSendsNeitherCommandsNorPackets) {
   ScopeState().DemoMode = 1;
   Driver().Reset_500(0, 0);
-  Form1->Set_DACs();
+  Form1->FrontPanel().Set_DACs();
   Form1->FrontPanel().SpeedButton15v1Click(Form1);
   EXPECT_TRUE(Device().Transfers().empty());
   // The control bytes are still kept up to date.
@@ -55,11 +55,11 @@ TEST_F(DeviceCommandsTest, ChannelBytesCarryGainGroundAndCoupling) {
   ScopeState().Settings.Channels[0].Ac = 1;
   ScopeState().Settings.Channels[0].InputOn = 0;
   ScopeState().Settings.Channels[1].GainCode = 1;   // 3 V/div, DC, connected
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[0], 0x32);
   EXPECT_EQ(Last().c[1], 0x09);
   ScopeState().Settings.Channels[0].InputOn = 1;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[0], 0x22);
 }
 
@@ -78,7 +78,7 @@ TEST_F(DeviceCommandsTest, OffsetTermsWrapAroundInEightBits) {
   ScopeState().Channels[0].PositionDac = 200;
   ScopeState().Channels[1].OffsetCal = 10;
   ScopeState().Channels[1].RangeTrim = -20;
-  Form1->Set_DACs();
+  Form1->FrontPanel().Set_DACs();
   EXPECT_EQ(Last().OffsetDac(1), 68);
   EXPECT_EQ(Last().OffsetDac(2), 246);
 }
@@ -101,10 +101,10 @@ TEST_F(DeviceCommandsTest, OneVoltRowLoadsTheCalibratedTrimAndTimeStepClearsRate
 
 TEST_F(DeviceCommandsTest, TriggerLevelIsSentComplemented) {
   ScopeState().Settings.DeviceTriggerLevel = 0;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[4], 255);
   ScopeState().Settings.DeviceTriggerLevel = 254;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[4], 1);
 }
 
@@ -112,37 +112,37 @@ TEST_F(DeviceCommandsTest, TriggerBitsAreStickyForUnknownValues) {
   ScopeState().Settings.TriggerSource = 0;  // CH2
   ScopeState().Settings.TriggerOff = 0;
   ScopeState().Settings.TriggerSlope = 0;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[6], 0x07);
 
   // External source and values outside the known ones keep the bits.
   ScopeState().Settings.TriggerSource = 1;
   ScopeState().Settings.TriggerOff = 5;
   ScopeState().Settings.TriggerSlope = 9;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[6], 0x07);
 
   ScopeState().Settings.TriggerSource = 16;
   ScopeState().Settings.TriggerOff = 64;
   ScopeState().Settings.TriggerSlope = 32;
   ScopeState().Settings.DigitalMode = 1;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().c[6], 0x08);
   ScopeState().Settings.TriggerSource = 1;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_FALSE(Last().TriggerSourceCh2());
   EXPECT_EQ(Last().UnusedBits(), 0);
 }
 
 TEST_F(DeviceCommandsTest, UnknownTimeBaseCodeKeepsTheRegister) {
   ScopeState().Settings.TimeBaseCode = 82;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().TimeBaseRegister(), 0xF8);
   ScopeState().Settings.TimeBaseCode = 7;
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().TimeBaseRegister(), 0xF8);
   ScopeState().Settings.TimeBaseCode = 153;  // the recorder's code
-  Form1->Set500();
+  Form1->FrontPanel().Set500();
   EXPECT_EQ(Last().TimeBaseRegister(), 0x02);
 }
 

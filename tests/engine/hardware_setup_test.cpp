@@ -89,10 +89,10 @@ void HardwareSetupTest::ExpectBackToDriver() {
 
   // A capture now comes from the device.
   Form1->SpeedButtonRun->SetDown(true);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
   ASSERT_TRUE(harness_->PumpUntil([&] { return Device().CapturesSent() > 0; }, 3000)) << Device().Dump();
   Form1->SpeedButtonRun->SetDown(false);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
 
   // The next session starts with the device.
   ASSERT_TRUE(Close());
@@ -148,7 +148,7 @@ TEST_F(HardwareSetupWithDeviceTest, DemoModeChosenStopsTheCaptureAndSaysHowToSta
   ASSERT_EQ(ScopeState().DemoMode, 0);
   ASSERT_TRUE(Driver().IsOpen());
   Form1->SpeedButtonRun->SetDown(true);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
   ASSERT_TRUE(harness_->PumpUntil([] { return ScopeState().AcquisitionIdle == 0; }, 2000));
 
   Dialogs().ClearRecords();
@@ -227,7 +227,7 @@ TEST_F(HardwareSetupWithDeviceTest, ANewSourceNeverShowsTheOldSourcesTraces) {
     ASSERT_EQ(ScopeState().DemoMode, c.startInDemo ? 1 : 0);
     Device().SetSamples(std::vector<std::uint8_t>(4096, 0xB2), std::vector<std::uint8_t>(4096, 0x0F));
     if (c.bitViewFirst) Form1->GrSpeedButton15->Click();
-    Form1->SingleClick();
+    Form1->Acquisition().SingleClick();
     if (c.bitViewFirst) Form1->GrSpeedButton15->Click();
     ASSERT_GT(TracePixels(), 300);
 
@@ -254,7 +254,7 @@ TEST_F(HardwareSetupWithDeviceTest, ANewSourceNeverShowsTheOldSourcesTraces) {
     Form1->File1->Click();
     EXPECT_FALSE(Form1->SaveDSOData1->Enabled());
     // The new source's capture is drawn.
-    Form1->SingleClick();
+    Form1->Acquisition().SingleClick();
     EXPECT_GT(TracePixels(), 300);
   }
 }

@@ -213,7 +213,7 @@ class PanelPathsTest : public RangePathsTest {
     Form1->FrontPanel().SpeedButton2msClick(Form1);
     Form1->FrontPanel().SpeedButton3Click(Form1);
     Form1->FrontPanel().SpeedButton5Click(Form1);
-    Form1->SpeedButton8Click(Form1);
+    Form1->FrontPanel().SpeedButton8Click(Form1);
     for (TSpeedButton* on : {Form1->CH1on, Form1->CH2on})
       if (!on->Down()) on->Click();
     ASSERT_TRUE(harness_->PumpUntil([&] { return box_->Get(12) == 8 && box_->Get(17) == 0; }, 2000));

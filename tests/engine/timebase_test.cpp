@@ -119,7 +119,7 @@ TEST_F(TimeBaseTest, HandlersCalledFromCodePressTheirOwnButton) {
   // Re-applying runs the step the panel shows: the span in spectrum mode.
   Form1->FrontPanel().peedButton50msClick(Form1);  // "20ms", named as documented
   ScopeState().TimePerDiv = 1;
-  Form1->ReapplyTimeBase();
+  Form1->FrontPanel().ReapplyTimeBase();
   EXPECT_EQ(ScopeState().TimePerDiv, 2000000);
   ScopeState().SpectrumMode = 1;
   Form1->FrontPanel().SpeedButton10usClick(Form1);
@@ -127,7 +127,7 @@ TEST_F(TimeBaseTest, HandlersCalledFromCodePressTheirOwnButton) {
   EXPECT_TRUE(Form11->SpeedButton19->Down());
   EXPECT_TRUE(Form1->SpeedButton50ms->Down());  // the time view keeps its row
   ScopeState().TimePerDiv = 1;
-  Form1->ReapplyTimeBase();
+  Form1->FrontPanel().ReapplyTimeBase();
   EXPECT_EQ(ScopeState().TimePerDiv, 500);
   EXPECT_EQ(ScopeState().SampleStep, 10);
 }

@@ -256,7 +256,7 @@ TEST_F(GeneratorWireTest, ProbeTestSendsAOneKilohertzTenVoltSquareAndRunsTheScop
   ASSERT_NE(last, packets.rend());
   EXPECT_EQ(last->bytes, (Bytes{0x0E, 0x05, 0x04, 0x7F, 0x77, 0x23, 0x08}));
   Form1->SpeedButtonRun->SetDown(false);
-  Form1->SpeedButtonRunClick(Form1);
+  Form1->Acquisition().SpeedButtonRunClick(Form1);
 }
 
 TEST_F(GeneratorWireTest, SweepStopBelowStartIsRaisedWithANotice) {

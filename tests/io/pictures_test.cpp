@@ -167,7 +167,7 @@ TEST_F(ScopePictures, OpenAndPasteReleaseRunThroughItsHandler) {
     SCOPED_TRACE(name);
     ScopeState().DemoMode = 1;
     Form1->SpeedButtonRun->SetDown(true);
-    Form1->SpeedButtonRunClick(Form1);
+    Form1->Acquisition().SpeedButtonRunClick(Form1);
     ASSERT_TRUE(Form1->Fasttimer1->Enabled());
     PaintSolid(Picture(), qRgb(0, 0, 0));
     act();

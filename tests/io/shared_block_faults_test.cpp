@@ -29,8 +29,8 @@
 #include "io/sample_export.h"
 #include "remote_fixture.h"
 #include "support/held_startup_test.h"
-#include "support/scripted_dialogs.h"
 #include "support/program_states.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class SharedBlockFaultTest : public HeldStartupTest {
   }
   void PressRun() {
     Form1->SpeedButtonRun->SetDown(true);
-    Form1->SpeedButtonRunClick(Form1);
+    Form1->Acquisition().SpeedButtonRunClick(Form1);
   }
   // Waits for `n` more captures of the Run loop.
   bool CapturesGoOn(int n) {

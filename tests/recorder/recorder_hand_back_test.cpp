@@ -43,7 +43,7 @@ TEST_F(RecorderHandBack, AProbeSetWhileTheRecorderHoldsTheInstrumentLeavesBothRa
     (v.channel == 1 ? Rec().Ch1RangeButtons : Rec().Ch2RangeButtons)[v.recorderRow]->Click();
     TSpeedButton* x10 = v.channel == 1 ? Form1->x101 : Form1->x102;
     x10->SetDown(true);
-    (Form1->*(v.channel == 1 ? &TForm1::x101Click : &TForm1::x102Click))(Form1);
+    Form1->FrontPanel().ProbeClick(v.channel, true);
     EXPECT_EQ(Device().LastSettings()->GainBits(v.channel), v.recorderGainBits) << "the device records at the recorder's range";
 
     Rec().SpeedButton5Click(&Rec());
@@ -53,7 +53,7 @@ TEST_F(RecorderHandBack, AProbeSetWhileTheRecorderHoldsTheInstrumentLeavesBothRa
 
     TSpeedButton* x1 = v.channel == 1 ? Form1->x11 : Form1->x12;
     x1->SetDown(true);
-    (Form1->*(v.channel == 1 ? &TForm1::x11Click : &TForm1::x12Click))(Form1);
+    Form1->FrontPanel().ProbeClick(v.channel, false);
   }
 }
 

@@ -13,6 +13,18 @@
 #include "engine/scope_states.h"
 #include "platform/ui/vcl.h"
 
+namespace engine::spectrum {
+class SpectrumController;
+}
+namespace engine::calibration {
+class CalibrationController;
+}
+namespace engine::markers {
+class MarkersController;
+}
+namespace engine::persistence {
+class PersistenceController;
+}
 namespace engine::front_panel {
 class FrontPanelController;
 }
@@ -26,21 +38,16 @@ enum class RunPhase : std::int32_t { Start = 0, AfterCapture = 1, Waiting = 2, S
 // front panel, the read-outs and the spectrum of a new capture.
 class AcquisitionHost {
  public:
+  virtual engine::persistence::PersistenceController& Persistence() = 0;
+  virtual engine::markers::MarkersController& Markers() = 0;
+  virtual engine::calibration::CalibrationController& Calibration() = 0;
+  virtual engine::spectrum::SpectrumController& Spectrum() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual void putsataanko() = 0;
   virtual void poisto() = 0;
   virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
-  virtual void kursoridb() = 0;
   virtual void DrawCapture(const display::Capture& capture) = 0;
   virtual void RedrawWithoutPositionOffset() = 0;
-  virtual void StartHistoryRecording() = 0;
-  virtual void ShowNewestHistory() = 0;
-  virtual void rms_out(const display::Capture& capture) = 0;
-  virtual void measure(const display::Capture& capture) = 0;
-  virtual void ExtendedCalibrationStep() = 0;
-  virtual void FFT(const display::Capture& capture) = 0;
-  virtual void LinToLog() = 0;
-  virtual void calibrate() = 0;
 
  protected:
   ~AcquisitionHost() = default;

@@ -20,9 +20,3 @@ engine::acquisition::AcquisitionController* engine::acquisition::MainAcquisition
 }
 
 // Called by the other instruments and windows.
-void TForm1::SpeedButtonRunClick(TObject* s) { Acquisition().SpeedButtonRunClick(s); }
-void TForm1::SingleClick() { Acquisition().SingleClick(); }
-bool TForm1::SingleClick0() { return Acquisition().SingleClick0(); }
-void TForm1::SetStatusText(const std::string& text) { Acquisition().SetStatusText(text); }
-void TForm1::WaitOneTimer6Tick() { Acquisition().WaitOneTimer6Tick(); }
-void TForm1::StopAndSettle() { Acquisition().StopAndSettle(); }

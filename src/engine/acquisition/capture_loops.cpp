@@ -12,6 +12,7 @@
 #include "engine/scope_state.h"
 #include "platform/os/numeric.h"
 #include "platform/ui/vcl.h"
+#include "engine/persistence/persistence_controller.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void AcquisitionController::SpeedButtonRunClick(TObject* /*Sender*/) {
   }
   if (panel_.SpeedButtonRun->Down()) {
     SetSingleEnabled(false);
-    host_.StartHistoryRecording();
+    host_.Persistence().StartHistoryRecording();
     if (auto* twin = TwinControl(&FrontPanelControls::SpeedButtonRun)) twin->SetDown(true);
     host_.RedrawWithoutPositionOffset();
     if (ScopeState.ClearOnRunSingle) {
@@ -73,7 +74,7 @@ void AcquisitionController::SpeedButtonRunClick(TObject* /*Sender*/) {
   DemoPaceTicks = 0;
   SetStatusText("Stopped");
   if (engine::ActivePersistence(*this) == 2) host_.poisto();
-  if (!ScopeState.SpectrumMode) host_.ShowNewestHistory();
+  if (!ScopeState.SpectrumMode) host_.Persistence().ShowNewestHistory();
 }
 
 void AcquisitionController::EndRunLoop() {
@@ -210,7 +211,7 @@ void AcquisitionController::SpeedButtonSingleClick(TObject* /*Sender*/) {
   LeaveFileDisplay();
   ScopeState.SettingsChanged = 1;
   if (down) {
-    host_.StartHistoryRecording();
+    host_.Persistence().StartHistoryRecording();
     ApplySettingsForSingle();
     if (!ScopeState.DemoMode) device_.Resetoi_500();
     ScopeState.SingleStop = 0;
@@ -220,7 +221,7 @@ void AcquisitionController::SpeedButtonSingleClick(TObject* /*Sender*/) {
     return;
   }
   ScopeState.TracesShown = 1;
-  if (!ScopeState.SpectrumMode) host_.ShowNewestHistory();
+  if (!ScopeState.SpectrumMode) host_.Persistence().ShowNewestHistory();
   SetStatusText("Stopped");
   ScopeState.SingleStop = 1;
   ScopeState.RunStop = 1;
@@ -262,7 +263,7 @@ void AcquisitionController::FastTimer2Timer(TObject* /*Sender*/) {
   ScopeState.TracesShown = 1;
   SetStatusText(DeviceTriggerOn(*this) ? "Trigged" : "Ready");
   PostCaptureSteps(CaptureMode::Single);
-  if (!ScopeState.SpectrumMode) host_.ShowNewestHistory();
+  if (!ScopeState.SpectrumMode) host_.Persistence().ShowNewestHistory();
   SetSingleDown(false);
   ScopeState.AcquisitionIdle = 1;
 }

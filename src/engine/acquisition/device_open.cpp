@@ -31,7 +31,7 @@ void AcquisitionController::test1() {
   host_.FrontPanel().SpeedButton15v1Click(&controls_.Window);
   host_.FrontPanel().SpeedButton15v2Click(&controls_.Window);
   host_.FrontPanel().SpeedButton2msClick(&controls_.Window);
-  if (ScopeState.FirstRunCalibration && device_.IsOpen()) host_.calibrate();
+  if (ScopeState.FirstRunCalibration && device_.IsOpen()) host_.Calibration().calibrate();
 }
 
 void AcquisitionController::test2() {

@@ -11,6 +11,7 @@
 #include "io/sample_export.h"
 #include "io/shared_blocks.h"
 #include "platform/ui/vcl.h"
+#include "engine/markers/markers_controller.h"
 
 namespace engine::acquisition {
 
@@ -42,11 +43,11 @@ void AcquisitionController::PostCaptureSteps(CaptureMode mode) {
 
   // Read-outs, thinned in Run at the fast time bases.
   if (!run || MeasureCounter > 5 || ScopeState.TimePerDiv > 1000000) {
-    host_.rms_out(capture);
-    if (Form_99 && Form_99->Visible()) host_.measure(capture);
+    host_.Markers().rms_out(capture);
+    if (Form_99 && Form_99->Visible()) host_.Markers().measure(capture);
     if (run) {
       MeasureCounter = 0;
-      if (ScopeState.ExtendCalTime) host_.ExtendedCalibrationStep();
+      if (ScopeState.ExtendCalTime) host_.Calibration().ExtendedCalibrationStep();
     }
   }
   if (run) ++MeasureCounter;
@@ -55,11 +56,11 @@ void AcquisitionController::PostCaptureSteps(CaptureMode mode) {
   if (ScopeState.SpectrumMode) {
     if (ScopeState.CaptureTimePerDiv != ScopeState.TimePerDiv) {
       ScopeState.CaptureTimePerDiv = ScopeState.TimePerDiv;
-      if (controls_.MarkersFFTSpectralDensity1 && controls_.MarkersFFTSpectralDensity1->Checked()) host_.kursoridb();
+      if (controls_.MarkersFFTSpectralDensity1 && controls_.MarkersFFTSpectralDensity1->Checked()) host_.Markers().kursoridb();
     }
-    host_.FFT(capture);
+    host_.Spectrum().FFT(capture);
     if (run && ScopeState.FftAverageOn && !ScopeState.SettingsChanged) engine::average_fft(*this);
-    if (ScopeState.LogFreqAxis) host_.LinToLog();
+    if (ScopeState.LogFreqAxis) host_.Spectrum().LinToLog();
     if (run) {
       if (ScopeState.FftMaximumOn && !ScopeState.SettingsChanged) engine::maximize_fft(*this);
       if (ScopeState.FftAverageOn || ScopeState.FftMaximumOn) engine::refresh_fft(*this);

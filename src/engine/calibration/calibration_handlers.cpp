@@ -35,8 +35,6 @@ void TForm1::CreateCalibrationControls() {
   CalibrationProgressLabel = c.Progress;
 }
 
-void TForm1::calibrate() { Calibration().calibrate(); }
-void TForm1::ExtendedCalibrationStep() { Calibration().ExtendedCalibrationStep(); }
 
 void TBtnBottomDlg3::Timer1Timer(TObject* /*Sender*/) {
   Timer1->SetEnabled(false);

@@ -41,7 +41,7 @@ void FilesController::OpenPictureOnto(TImage& image) {
   const std::optional<io::PictureChoice> choice =
       io::ChoosePictureToOpen(*menu_.OpenPictureDialog1, ScopeState.DocumentsFolder);
   if (!choice) return;
-  host_.StopAndSettle();
+  host_.Acquisition().StopAndSettle();
   if (!io::DrawPictureFile(*image.Picture(), *choice)) return;
   image.Invalidate();
   // The picture stays until the next refresh wipes it.
@@ -50,7 +50,7 @@ void FilesController::OpenPictureOnto(TImage& image) {
 }
 
 void FilesController::PastePictureOnto(TImage& image) {
-  host_.StopAndSettle();
+  host_.Acquisition().StopAndSettle();
   if (io::PastePicture(*image.Picture())) image.Invalidate();
   ScopeState.ClearPending = 1;
   ScopeState.RunStop = ScopeState.SingleStop = 1;

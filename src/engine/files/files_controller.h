@@ -13,27 +13,32 @@
 class TForm5;
 class TGrSpeedButton;
 
+namespace engine::spectrum {
+class SpectrumController;
+}
+namespace engine::front_panel {
+class FrontPanelController;
+}
+namespace engine::markers {
+class MarkersController;
+}
+namespace engine::acquisition {
+class AcquisitionController;
+}
 namespace engine::files {
 
 // What the files need of the scope window: the acquisition stopped, the
 // picture cycle, and the panel's handlers the data file goes through.
 class FilesHost {
  public:
-  virtual void StopAndSettle() = 0;
-  virtual void WaitOneTimer6Tick() = 0;
-  virtual void SingleClick() = 0;
+  virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
+  virtual engine::markers::MarkersController& Markers() = 0;
+  virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
+  virtual engine::spectrum::SpectrumController& Spectrum() = 0;
   virtual void poisto() = 0;
   virtual void putsataanko() = 0;
   virtual void piirrot() = 0;
-  virtual void rms_out() = 0;
-  virtual void measure() = 0;
-  virtual void TimeBaseStepClick(std::size_t row) = 0;
-  virtual void SpeedButtonRunClick(TObject* Sender) = 0;
-  virtual void SpeedButton21Click(TObject* Sender) = 0;
-  virtual void SpeedButton22Click(TObject* Sender) = 0;
-  virtual void ScrollBar2Change(TObject* Sender) = 0;
   virtual void GrSpeedButton15Click(TObject* Sender) = 0;
-  virtual void fft1Click(TObject* Sender) = 0;
 
  protected:
   ~FilesHost() = default;

@@ -16,6 +16,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/ui/vcl.h"
+#include "engine/markers/markers_controller.h"
 
 namespace {
 
@@ -61,23 +62,23 @@ void FilesController::SaveDSOData1Click(TObject*) {
 void FilesController::OpenData1Click(TObject*) {
   if (panel_.SpeedButtonRun->Down()) {
     panel_.SpeedButtonRun->SetDown(false);
-    host_.SpeedButtonRunClick(nullptr);
-    host_.WaitOneTimer6Tick();
+    host_.Acquisition().SpeedButtonRunClick(nullptr);
+    host_.Acquisition().WaitOneTimer6Tick();
     if (Application->Terminated()) return;
   }
   TGrSpeedButton* math = panel_.SpeedButton21;
   const bool mathWasDown = math && math->Visible() && math->Down();
   if (mathWasDown) {
     math->SetDown(false);
-    host_.SpeedButton21Click(nullptr);
+    host_.Spectrum().SpeedButton21Click(nullptr);
   }
   if (Form5) Form5->LoadScopeDataFile();
   if (mathWasDown) {
     math->SetDown(true);
-    host_.SpeedButton21Click(nullptr);
-    host_.ScrollBar2Change(nullptr);
+    host_.Spectrum().SpeedButton21Click(nullptr);
+    host_.FrontPanel().ScrollBar2Change(nullptr);
   }
-  host_.ScrollBar2Change(nullptr);
+  host_.FrontPanel().ScrollBar2Change(nullptr);
 }
 
 void FilesController::LoadScopeDataFile(TForm5& reader) {
@@ -125,7 +126,7 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
   }
   host_.poisto();
   if (ScopeState.SpectrumMode) {
-    host_.SpeedButton22Click(nullptr);
+    host_.Spectrum().SpeedButton22Click(nullptr);
     host_.poisto();
   }
   if (d.Ch1Ground) ScopeState.Channels[0].FileGround = *d.Ch1Ground;
@@ -143,7 +144,7 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
   const std::string_view caption = io::kDataTimeCaptions[d.TimeCaption];
   for (std::size_t row = 0; row < engine::TimeBaseTable.size(); ++row)
     if (engine::TimeBaseTable[row].Button && caption == engine::TimeBaseTable[row].Label) {
-      host_.TimeBaseStepClick(row);
+      host_.FrontPanel().TimeBaseStepClick(row);
       break;
     }
   for (int channel = 1; channel <= 2; ++channel) {
@@ -171,22 +172,22 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
   // The loaded block goes through the capture path as a capture would.
   ScopeState.ScopeFileReplay = 1;
   ScopeState.StartupTick &= ~4;
-  host_.SingleClick();
+  host_.Acquisition().SingleClick();
   if (analysis_.fft1) {
     analysis_.fft1->SetDown(true);
-    host_.fft1Click(nullptr);
-    host_.SingleClick();
+    host_.Spectrum().fft1Click(nullptr);
+    host_.Acquisition().SingleClick();
   }
   if (panel_.SpeedButton22) panel_.SpeedButton22->SetDown(true);
-  host_.SpeedButton22Click(nullptr);
+  host_.Spectrum().SpeedButton22Click(nullptr);
   // Nothing of the spectrum pass stays on the picture.
   ScopeState.ClearPending = 1;
   host_.putsataanko();
   host_.piirrot();
-  host_.rms_out();
+  host_.Markers().rms_out();
   ScopeState.ScopeFileReplay = 0;
   ScopeState.MathOff = mathOff;
-  host_.measure();
+  host_.Markers().measure();
   restoreBitView();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/acquisition/acquisition_controller.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/settings_packet.h"
 
@@ -65,7 +66,7 @@ void FrontPanelController::Set_DACs() {
 void FrontPanelController::asetus(const std::string& label, int kind) {
   if (kind == 0) ScopeState.CaptureCount = 0;
   host_.putsataanko();
-  if (ScopeState.SpectrumMode) host_.kursoridb();
+  if (ScopeState.SpectrumMode) host_.Markers().kursoridb();
 
   if (kind == 1 || kind == 2) {
     if (ScopeState.Settings.TriggerSource == SourceCode(ChannelTriggerSource(kind))) ScopeState.CaptureCount = 0;

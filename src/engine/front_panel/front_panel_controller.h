@@ -17,6 +17,15 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::persistence {
+class PersistenceController;
+}
+namespace engine::spectrum {
+class SpectrumController;
+}
+namespace engine::markers {
+class MarkersController;
+}
 namespace engine::acquisition {
 class AcquisitionController;
 }
@@ -39,16 +48,15 @@ constexpr TriggerSource ChannelTriggerSource(int channel) { return kChannelTrigg
 // read-outs, the screen texts and the demo source of the acquisition.
 class FrontPanelHost {
  public:
+  virtual engine::markers::MarkersController& Markers() = 0;
+  virtual engine::spectrum::SpectrumController& Spectrum() = 0;
+  virtual engine::persistence::PersistenceController& Persistence() = 0;
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
   virtual void putsataanko() = 0;
   virtual void poisto() = 0;
   virtual void piirrot() = 0;
   virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
   virtual void f_alue() = 0;
-  virtual void kursoriaika() = 0;
-  virtual void kursorivoltit() = 0;
-  virtual void kursoritaajuus() = 0;
-  virtual void kursoridb() = 0;
   virtual void kursorit() = 0;
   virtual void t_viiva() = 0;
   virtual void viiva() = 0;
@@ -56,13 +64,9 @@ class FrontPanelHost {
   virtual void fft_viiva_off() = 0;
   virtual void y1_viiva() = 0;
   virtual void y2_viiva() = 0;
-  virtual void rms_out() = 0;
-  virtual void FFT() = 0;
   virtual void ShowRangeLabel(int channel, const std::string& label) = 0;
   virtual void ShowTimeBaseLabels(const std::string& label, const std::string& rateText) = 0;
   virtual void ClearHiddenReadouts() = 0;
-  virtual void SetStatusText(const std::string& text) = 0;
-  virtual void ReleasePersist() = 0;
 
  protected:
   ~FrontPanelHost() = default;

@@ -92,28 +92,3 @@ engine::front_panel::FrontPanelController* engine::front_panel::MainFrontPanel()
 
 // ---------------------------------------------------------------- called by the other instruments and windows
 
-void TForm1::Set500() { FrontPanel().Set500(); }
-void TForm1::Set_DACs() { FrontPanel().Set_DACs(); }
-void TForm1::RangeCodeClick(int channel, std::uint8_t code) { FrontPanel().RangeCodeClick(channel, code); }
-void TForm1::SpeedButton5v1Click(TObject* s) { FrontPanel().SpeedButton5v1Click(s); }
-void TForm1::SpeedButton5v2Click(TObject* s) { FrontPanel().SpeedButton5v2Click(s); }
-void TForm1::SpeedButton_ac1Click(TObject* s) { FrontPanel().SpeedButton_ac1Click(s); }
-void TForm1::SpeedButton_dc1Click(TObject* s) { FrontPanel().SpeedButton_dc1Click(s); }
-void TForm1::SpeedButton_gnd1Click(TObject* s) { FrontPanel().SpeedButton_gnd1Click(s); }
-void TForm1::SpeedButton__ac2Click(TObject* s) { FrontPanel().SpeedButton__ac2Click(s); }
-void TForm1::SpeedButton_dc2Click(TObject* s) { FrontPanel().SpeedButton_dc2Click(s); }
-void TForm1::SpeedButton_gnd2Click(TObject* s) { FrontPanel().SpeedButton_gnd2Click(s); }
-void TForm1::x11Click(TObject* s) { FrontPanel().x11Click(s); }
-void TForm1::x101Click(TObject* s) { FrontPanel().x101Click(s); }
-void TForm1::x12Click(TObject* s) { FrontPanel().x12Click(s); }
-void TForm1::x102Click(TObject* s) { FrontPanel().x102Click(s); }
-void TForm1::CH1onClick(TObject* s) { FrontPanel().CH1onClick(s); }
-void TForm1::CH2onClick(TObject* s) { FrontPanel().CH2onClick(s); }
-void TForm1::ch1_dso() { FrontPanel().ch1_dso(); }
-void TForm1::TimeBaseStepClick(std::size_t row) { FrontPanel().TimeBaseStepClick(row); }
-void TForm1::ReapplyTimeBase() { FrontPanel().ReapplyTimeBase(); }
-void TForm1::SpeedButton02msClick(TObject* s) { FrontPanel().SpeedButton02msClick(s); }
-void TForm1::SpeedButton05usClick(TObject* s) { FrontPanel().SpeedButton05usClick(s); }
-void TForm1::ScrollBar2Change(TObject* s) { FrontPanel().ScrollBar2Change(s); }
-void TForm1::SpeedButton8Click(TObject* s) { FrontPanel().SpeedButton8Click(s); }
-void TForm1::RefreshDeviceTriggerLevel() { FrontPanel().RefreshDeviceTriggerLevel(); }

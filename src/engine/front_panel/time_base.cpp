@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "display/display_state.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/add_text.h"
 #include "engine/big_screen.h"
 #include "engine/control_panel.h"
-#include "engine/acquisition/acquisition_controller.h"
 #include "engine/front_panel/front_panel_controller.h"
+#include "engine/markers/markers_controller.h"
+#include "engine/persistence/persistence_controller.h"
 #include "engine/scope_state.h"
 #include "platform/os/numeric.h"
 
@@ -82,7 +84,7 @@ void FrontPanelController::AsetaAika(int pixelStep, const std::string& label) {
 
   if (ScopeState.SpectrumMode) {
     host_.f_alue();
-    host_.kursoritaajuus();
+    host_.Markers().kursoritaajuus();
     if (ScopeState.ShownTimePerDiv == ScopeState.TimePerDiv) host_.piirrot();
   } else {
     host_.ShowTimeBaseLabels(label, NextSampleRateText);
@@ -111,7 +113,7 @@ void FrontPanelController::AsetaAika(int pixelStep, const std::string& label) {
     bar->SetMin(barMin);
     bar->SetMax(barMax);
   }
-  host_.kursoriaika();
+  host_.Markers().kursoriaika();
 
   ScopeState.SettingsChanged = 1;
   if (ScopeState.DemoMode && ScopeState.DataFileName.empty()) host_.Acquisition().tee_demo();
@@ -134,14 +136,14 @@ void FrontPanelController::InterpolationClick() {
   host_.poisto();
   DisplayState.InterpolationChoice = linear ? 1 : 0;
   host_.piirrot();
-  host_.SetStatusText(linear ? "Linear interpolation" : "Sine interpolation");
+  host_.Acquisition().SetStatusText(linear ? "Linear interpolation" : "Sine interpolation");
 }
 
 // ---------------------------------------------------------------- horizontal position
 
 void FrontPanelController::HorizontalPositionChange() {
   // Persistence does not survive a move through the record.
-  host_.ReleasePersist();
+  host_.Persistence().ReleasePersist();
   ScopeState.CaptureCount = 0;
   host_.putsataanko();
   host_.fft_viiva_off();

@@ -76,7 +76,7 @@ void FrontPanelController::TriggerOnClick() {
   if (changed) asetus("", 0);
   host_.putsataanko();
 
-  host_.SetStatusText("Trigger on");
+  host_.Acquisition().SetStatusText("Trigger on");
   ShowTriggerState();
   if (!DisplayState.TriggerOn) {
     host_.t_viiva();
@@ -94,7 +94,7 @@ void FrontPanelController::TriggerOffClick() {
   if (changed) asetus("", 0);
   host_.putsataanko();
 
-  host_.SetStatusText("Trigger off");
+  host_.Acquisition().SetStatusText("Trigger off");
   ShowTriggerState();
   if (DisplayState.TriggerOn) {
     host_.t_viiva();

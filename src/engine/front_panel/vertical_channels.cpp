@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "display/display_state.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/big_screen.h"
 #include "engine/control_panel.h"
-#include "engine/acquisition/acquisition_controller.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/instrument_links.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/notice_dialogs.h"
 #include "engine/scope_state.h"
 
@@ -69,7 +70,7 @@ void FrontPanelController::ApplyRangeStep(int channel, const engine::RangeStep& 
   ShowChannelSettings(channel);
   ScopeState.Channels[c.Index].RangeTrim = step.CalibratedTrim ? ScopeState.Channels[c.Index].V5Offset : 0;
   asetus(ScopeState.Settings.X10(channel) ? step.LabelX10 : step.LabelX1, channel);
-  host_.kursorivoltit();
+  host_.Markers().kursorivoltit();
   // The Bode plot follows CH1's range.
   if (channel == 1 && ScopeState.OtherInstruments.BodeRangeChosen) {
     std::optional<std::size_t> index;
@@ -180,7 +181,7 @@ void FrontPanelController::PositionChange(int channel) {
     applyOffset();
     if (ScopeState.DemoMode) host_.Acquisition().tee_demo();
     groundMarker();
-    host_.kursorivoltit();
+    host_.Markers().kursorivoltit();
     return;
   }
 
@@ -202,7 +203,7 @@ void FrontPanelController::PositionChange(int channel) {
   if (ScopeState.DemoMode) host_.Acquisition().tee_demo();
   groundMarker();
   if (mathShown) host_.piirrot();
-  host_.kursorivoltit();
+  host_.Markers().kursorivoltit();
 }
 
 // ---------------------------------------------------------------- channel display
@@ -261,8 +262,8 @@ void FrontPanelController::ChannelScopeView(int channel, bool show) {
                       show ? color : DisplayState.BackgroundColor);
   for (FrontPanelControls* p : {&panel_, static_cast<FrontPanelControls*>(Form11)})
     if (p) SetFontColorOf(p->*c.Label, show ? color : clGray);
-  host_.rms_out();
-  host_.kursorivoltit();
+  host_.Markers().rms_out();
+  host_.Markers().kursorivoltit();
 }
 
 void FrontPanelController::ChannelSpectrumView(int channel, bool show) {
@@ -273,7 +274,7 @@ void FrontPanelController::ChannelSpectrumView(int channel, bool show) {
     host_.poisto();
     on = show ? 1 : 0;
     // The spectrum shown is the one of the channel now on.
-    if (show) host_.FFT();
+    if (show) host_.Spectrum().FFT();
     host_.piirrot();
   }
   const TColor color = DisplayState.*c.Color;
@@ -281,8 +282,8 @@ void FrontPanelController::ChannelSpectrumView(int channel, bool show) {
                       show ? color : DisplayState.BackgroundColor);
   for (FrontPanelControls* p : {&panel_, static_cast<FrontPanelControls*>(Form11)})
     if (p) SetFontColorOf(p->*c.Label, show ? color : clGray);
-  host_.rms_out();
-  host_.kursoridb();
+  host_.Markers().rms_out();
+  host_.Markers().kursoridb();
 }
 
 void FrontPanelController::ChannelDso(int channel) { ChannelScopeView(channel, ScopeState.Settings.On(channel) != 0); }

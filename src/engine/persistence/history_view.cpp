@@ -104,7 +104,7 @@ void PersistenceController::ScrollBar1Change(TObject*) {
   HistoryState.HistoryViewIndex = display::HistorySlotOfPosition(position, HistoryState.HistoryIndex, HistoryState.HistoryLength);
   display::ShowHistorySlot(HistoryState, HistoryState.HistoryViewIndex, ScopeState.ScopeSampleBlock, ScopeState.SpectrumInputBlock,
                            ScopeState.Settings.DigitalMode ? std::span<std::int32_t>(ScopeState.SampleCopy) : std::span<std::int32_t>());
-  host_.SetStatusText(display::HistoryTraceLabel(position, HistoryState.HistoryLength));
+  host_.Acquisition().SetStatusText(display::HistoryTraceLabel(position, HistoryState.HistoryLength));
   if (Form10 && Form10->ScrollBar1) {
     // The Big Screen's bar follows without choosing again.
     HistoryState.HistorySliderArmed = 0;
@@ -112,9 +112,9 @@ void PersistenceController::ScrollBar1Change(TObject*) {
     HistoryState.HistorySliderArmed = 1;
   }
   host_.piirrot();
-  host_.rms_out();
-  host_.measure();
-  host_.ScrollBar2Change(&window_);
+  host_.Markers().rms_out();
+  host_.Markers().measure();
+  host_.FrontPanel().ScrollBar2Change(&window_);
 }
 
 void PersistenceController::ShowNewestHistoryTrace() {

@@ -91,12 +91,3 @@ void TForm10::HistoryClick(TObject*) {
 
 // ---------------------------------------------------------------- forwards
 
-void TForm1::NormalPersistence1Click(TObject* s) { Persistence().NormalPersistence1Click(s); }
-void TForm1::PersistencewithIntensityGrading1Click(TObject* s) { Persistence().PersistencewithIntensityGrading1Click(s); }
-void TForm1::VariablePersistence1Click(TObject* s) { Persistence().VariablePersistence1Click(s); }
-void TForm1::ReleasePersist() { Persistence().ReleasePersist(); }
-void TForm1::RestartPersist() { Persistence().RestartPersist(); }
-void TForm1::SetPersistenceModeItemsEnabled(bool enabled) { Persistence().SetPersistenceModeItemsEnabled(enabled); }
-void TForm1::SetHistoryBarsEnabled(bool enabled) { Persistence().SetHistoryBarsEnabled(enabled); }
-void TForm1::StartHistoryRecording() { Persistence().StartHistoryRecording(); }
-void TForm1::ShowNewestHistory() { Persistence().ShowNewestHistory(); }

@@ -7,6 +7,15 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::front_panel {
+class FrontPanelController;
+}
+namespace engine::acquisition {
+class AcquisitionController;
+}
+namespace engine::markers {
+class MarkersController;
+}
 namespace engine::persistence {
 
 // The history bar under the picture (positions 0 oldest .. 1000 newest), its
@@ -27,13 +36,12 @@ struct HistoryControls {
 
 class PersistenceHost {
  public:
+  virtual engine::markers::MarkersController& Markers() = 0;
+  virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
+  virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual void putsataanko() = 0;
   virtual void poisto() = 0;
   virtual void piirrot() = 0;
-  virtual void rms_out() = 0;
-  virtual void measure() = 0;
-  virtual void SetStatusText(const std::string& text) = 0;
-  virtual void ScrollBar2Change(TObject* Sender) = 0;
 
  protected:
   ~PersistenceHost() = default;

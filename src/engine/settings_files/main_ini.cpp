@@ -23,6 +23,8 @@
 #include "display/display_state.h"
 #include "display/persistence.h"
 #include "display/persistence_state.h"
+#include "engine/persistence/persistence_controller.h"
+#include "engine/front_panel/front_panel_controller.h"
 
 namespace {
 
@@ -214,8 +216,8 @@ void SettingsFilesController::ReadStartupSettings() {
   // Restoring the user's own probes is no reason for the probe warning.
   const std::uint8_t savedNotice = ScopeState.ProbeWarningMuted;
   if (ch1 == 10 || ch2 == 10) ScopeState.ProbeWarningMuted = 1;
-  if (ch1 == 10) host_.x101Click(nullptr);
-  if (ch2 == 10) host_.x102Click(nullptr);
+  if (ch1 == 10) host_.FrontPanel().x101Click(nullptr);
+  if (ch2 == 10) host_.FrontPanel().x102Click(nullptr);
   ScopeState.ProbeWarningMuted = savedNotice;
 
   ReadPlace(ini, "Big_Screen", Form10);
@@ -241,9 +243,9 @@ void SettingsFilesController::ReadStartupSettings() {
     OKRightDlg->CheckVariableDuration(PersistenceState.VariablePersistenceMask);
     OKRightDlg->CheckGradedDuration(PersistenceState.GradedPersistenceMask);
   }
-  if (PersistenceState.NormalPersistenceChecked) host_.NormalPersistence1Click(nullptr);
-  if (PersistenceState.GradedPersistenceChecked) host_.PersistencewithIntensityGrading1Click(nullptr);
-  if (PersistenceState.VariablePersistenceChecked) host_.VariablePersistence1Click(nullptr);
+  if (PersistenceState.NormalPersistenceChecked) host_.Persistence().NormalPersistence1Click(nullptr);
+  if (PersistenceState.GradedPersistenceChecked) host_.Persistence().PersistencewithIntensityGrading1Click(nullptr);
+  if (PersistenceState.VariablePersistenceChecked) host_.Persistence().VariablePersistence1Click(nullptr);
 
   ReadPlace(ini, "Big_Screen_ctrl", Form11);
   const bool bigScreen = ReadFlagKey(ini, "Big_Screen", "Visible", Form10 && Form10->Visible());

@@ -23,6 +23,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/os/files.h"
 #include "platform/ui/vcl.h"
+#include "engine/spectrum/spectrum_controller.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void SettingsFilesController::ApplySettings(const SettingsSnapshot& f) {
 
   // Back to the scope.
   if (others.RecorderShown && others.RecorderShown()) others.RecorderToScope();
-  else if (window_.Visible()) host_.SpeedButton22Click(nullptr);
+  else if (window_.Visible()) host_.Spectrum().SpeedButton22Click(nullptr);
 
   recall(engine::RecallStep::kPersistenceMode);
   recall(engine::RecallStep::kPersistenceText);
@@ -169,7 +170,7 @@ void SettingsFilesController::ApplySettings(const SettingsSnapshot& f) {
     others.RecorderToSpectrum();
     window_.SetBounds(left, top, width, height);
   } else if (analysis_.fft1 && !ScopeState.SpectrumMode) {
-    host_.fft1Click(nullptr);
+    host_.Spectrum().fft1Click(nullptr);
   }
   for (engine::RecallStep step : {engine::RecallStep::kSpectrum, engine::RecallStep::kFftMarkers, engine::RecallStep::kDotJoin, engine::RecallStep::kInstrument})
     recall(step);

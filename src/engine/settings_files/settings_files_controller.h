@@ -17,6 +17,15 @@ class TForm1;
 class TGrSpeedButton;
 class TIniFile;
 
+namespace engine::persistence {
+class PersistenceController;
+}
+namespace engine::front_panel {
+class FrontPanelController;
+}
+namespace engine::spectrum {
+class SpectrumController;
+}
 namespace engine {
 struct SettingsFileKey;
 }
@@ -48,15 +57,11 @@ struct OtherControls {
 // files' keys and the handlers the recall goes through.
 class SettingsFilesHost {
  public:
+  virtual engine::spectrum::SpectrumController& Spectrum() = 0;
+  virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
+  virtual engine::persistence::PersistenceController& Persistence() = 0;
   virtual const std::vector<engine::SettingsFileKey>& SettingsFileKeys() const = 0;
-  virtual void SpeedButton22Click(TObject* Sender) = 0;
   virtual void SpeedButton27Click(TObject* Sender) = 0;
-  virtual void fft1Click(TObject* Sender) = 0;
-  virtual void x101Click(TObject* Sender) = 0;
-  virtual void x102Click(TObject* Sender) = 0;
-  virtual void NormalPersistence1Click(TObject* Sender) = 0;
-  virtual void PersistencewithIntensityGrading1Click(TObject* Sender) = 0;
-  virtual void VariablePersistence1Click(TObject* Sender) = 0;
   virtual void GrSpeedButton1Click(TObject* Sender) = 0;
 
  protected:

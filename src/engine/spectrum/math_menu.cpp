@@ -5,6 +5,7 @@
 #include "display/display_state.h"
 #include "display/persistence_state.h"
 #include "engine/control_panel.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/spectrum_controller.h"
 #include "engine/step_tables.h"
@@ -80,7 +81,7 @@ void SpectrumController::RebuildMathPicture() {
     SetFontColorOf(panel_.Label3, DisplayState.Ch2Color);
     if (Form11) SetFontColorOf(Form11->Label3, DisplayState.Ch2Color);
   }
-  host_.kursorivoltit();
+  host_.Markers().kursorivoltit();
   ScopeState.ClearPending = 1;
   host_.putsataanko();
   FrontPanelControls* panels[2] = {&panel_, Form11};
@@ -101,10 +102,10 @@ void SpectrumController::MathModeClick(int mode) {
   const bool keepPersistence = !on || mode == kInvert || ((mode == kXY || mode == kQuotient) && !GradedOrVariable(*this));
   if (keepPersistence) {
     SetPersistEnabled(panel_, true);
-    host_.SetPersistenceModeItemsEnabled(true);
+    host_.Persistence().SetPersistenceModeItemsEnabled(true);
   } else {
-    host_.ReleasePersist();
-    host_.SetPersistenceModeItemsEnabled(false);
+    host_.Persistence().ReleasePersist();
+    host_.Persistence().SetPersistenceModeItemsEnabled(false);
     SetPersistEnabled(panel_, !GradedOrVariable(*this));
   }
 
@@ -136,7 +137,7 @@ void SpectrumController::MathModeClick(int mode) {
   // The computed traces need real samples: not the two magnified steps.
   if (arithmetic && on && ScopeState.Settings.TimeBaseRow >= engine::kTimeBase02us) {
     panel_.SpeedButton05us->SetDown(true);
-    host_.SpeedButton05usClick(&side_.Window);
+    host_.FrontPanel().SpeedButton05usClick(&side_.Window);
   }
   if (arithmetic) SetFastestStepsEnabled(!on);
   if (mode == kXY || mode == kInvert) SetFastestStepsEnabled(true);
@@ -149,7 +150,7 @@ void SpectrumController::MathModeClick(int mode) {
       p->SpeedButtonCh1->SetEnabled(!xy);
       p->SpeedButtonCh2->SetEnabled(!xy);
     }
-  if (xy && side_.Markers1 && side_.Markers1->Checked()) host_.Markers1Click(&side_.Window);
+  if (xy && side_.Markers1 && side_.Markers1->Checked()) host_.Markers().Markers1Click(&side_.Window);
   if (xy) DisplayState.MarkersOn = 0;
   for (TMenuItem* markers : {side_.Markers1, Form11 ? Form11->Markers1 : nullptr})
     if (markers) markers->SetEnabled(!xy);
@@ -157,7 +158,7 @@ void SpectrumController::MathModeClick(int mode) {
     for (TGrSpeedButton* on_button : {panel_.CH1on, panel_.CH2on})
       if (!ScopeState.Settings.On(on_button == panel_.CH1on ? 1 : 2)) {
         on_button->SetDown(true);
-        on_button == panel_.CH1on ? host_.CH1onClick(&side_.Window) : host_.CH2onClick(&side_.Window);
+        on_button == panel_.CH1on ? host_.FrontPanel().CH1onClick(&side_.Window) : host_.FrontPanel().CH2onClick(&side_.Window);
       }
   }
 

@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "display/spectrum.h"
 #include "engine/control_panel.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
@@ -115,7 +116,7 @@ void SpectrumController::SelectFftWindow(display::FftWindow kind) {
   FFT();
   if (ScopeState.LogFreqAxis) LinToLog();
   host_.piirrot();
-  if (side_.MarkersFFTSpectralDensity1 && side_.MarkersFFTSpectralDensity1->Checked()) host_.kursoridb();
+  if (side_.MarkersFFTSpectralDensity1 && side_.MarkersFFTSpectralDensity1->Checked()) host_.Markers().kursoridb();
 }
 
 void SpectrumController::Rectangle1Click(TObject*) { SelectFftWindow(FftWindow::Rectangle); }

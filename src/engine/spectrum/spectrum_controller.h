@@ -18,12 +18,24 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::persistence {
+class PersistenceController;
+}
+namespace engine::markers {
+class MarkersController;
+}
+namespace engine::front_panel {
+class FrontPanelController;
+}
 namespace engine::spectrum {
 
 // What the spectrum and math work asks of the main window: the picture
 // steps, the marker lines and read-outs, and the handlers of other controls.
 class SpectrumHost {
  public:
+  virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
+  virtual engine::markers::MarkersController& Markers() = 0;
+  virtual engine::persistence::PersistenceController& Persistence() = 0;
   virtual void putsataanko() = 0;
   virtual void poisto() = 0;
   virtual void piirrot() = 0;
@@ -35,18 +47,6 @@ class SpectrumHost {
   virtual void fft_viiva_on() = 0;
   virtual void fft_viiva_off() = 0;
   virtual void y_viivat() = 0;
-  virtual void kursoritaajuus() = 0;
-  virtual void kursoridb() = 0;
-  virtual void kursorivoltit() = 0;
-  virtual void TimeBaseStepClick(std::size_t row) = 0;
-  virtual void ReapplyTimeBase() = 0;
-  virtual void SpeedButton05usClick(TObject* Sender) = 0;
-  virtual void CH1onClick(TObject* Sender) = 0;
-  virtual void CH2onClick(TObject* Sender) = 0;
-  virtual void Markers1Click(TObject* Sender) = 0;
-  virtual void ReleasePersist() = 0;
-  virtual void SetPersistenceModeItemsEnabled(bool enabled) = 0;
-  virtual void SetHistoryBarsEnabled(bool enabled) = 0;
 
  protected:
   ~SpectrumHost() = default;

@@ -133,10 +133,3 @@ void TForm11::CreateAnalysisControls() {
 
 // ---------------------------------------------------------------- the main window's work, in its spectrum controller
 
-void TForm1::FFT() { Spectrum().FFT(); }
-void TForm1::FFT(const display::Capture& capture) { Spectrum().FFT(capture); }
-void TForm1::LinToLog() { Spectrum().LinToLog(); }
-void TForm1::fft1Click(TObject* s) { Spectrum().fft1Click(s); }
-void TForm1::SpeedButton21Click(TObject* s) { Spectrum().SpeedButton21Click(s); }
-void TForm1::SpeedButton22Click(TObject* s) { Spectrum().SpeedButton22Click(s); }
-void TForm1::Off1Click(TObject* s) { Spectrum().Off1Click(s); }

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/big_screen.h"
 #include "display/display_state.h"
 #include "display/history_state.h"
 #include "display/spectrum.h"
+#include "engine/big_screen.h"
 #include "engine/control_panel.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
@@ -172,7 +173,7 @@ void SpectrumController::ShowTimeOrSpan(bool spectrum) {
   }
 }
 
-void SpectrumController::SetHistorySliderEnabled(bool enabled) { host_.SetHistoryBarsEnabled(enabled); }
+void SpectrumController::SetHistorySliderEnabled(bool enabled) { host_.Persistence().SetHistoryBarsEnabled(enabled); }
 
 void SpectrumController::ShowChannelSettings(int channel) {
   ::ShowChannelSettings(&panel_, ScopeState.Settings, channel);
@@ -247,9 +248,9 @@ void SpectrumController::fft1Click(TObject*) {
 
     // The span buttons take the time base's place.
     ShowTimeOrSpan(true);
-    if (engine::TimeBaseButton(ScopeState.Settings.TimeBaseRow)) host_.TimeBaseStepClick(ScopeState.Settings.TimeBaseRow);
-    host_.kursoritaajuus();
-    host_.kursoridb();
+    if (engine::TimeBaseButton(ScopeState.Settings.TimeBaseRow)) host_.FrontPanel().TimeBaseStepClick(ScopeState.Settings.TimeBaseRow);
+    host_.Markers().kursoritaajuus();
+    host_.Markers().kursoridb();
 
     // Captions and the scroll range of the spectrum.
     side_.Window.SetCaption(ScopeState.DataFileName.empty() ? "Spectrum Analyzer" : "Spectrum Analyzer - " + os::FileNameOnly(ScopeState.DataFileName));
@@ -262,7 +263,7 @@ void SpectrumController::fft1Click(TObject*) {
   }
 
   // Persistence never runs on a spectrum.
-  host_.ReleasePersist();
+  host_.Persistence().ReleasePersist();
 }
 
 void SpectrumController::SpeedButton22Click(TObject*) {
@@ -306,7 +307,7 @@ void SpectrumController::SpeedButton22Click(TObject*) {
 
     // The time base and its read-outs come back.
     ShowTimeOrSpan(false);
-    host_.ReapplyTimeBase();
+    host_.FrontPanel().ReapplyTimeBase();
 
     // The spectrum keeps its scroll place for the next visit.
     DisplayState.SpectrumScrollPos = side_.ScrollBar2.Position();
@@ -323,7 +324,7 @@ void SpectrumController::SpeedButton22Click(TObject*) {
   for (AnalysisControls* a : {&analysis_, static_cast<AnalysisControls*>(Form11)})
     if (a) a->Averagesamples1->SetEnabled(true);
   if (ScopeState.AcquisitionIdle) SetHistorySliderEnabled(true);
-  host_.ReleasePersist();
+  host_.Persistence().ReleasePersist();
 }
 
 }  // namespace engine::spectrum
