@@ -4,8 +4,10 @@
 // window's files and settings files.
 #include "engine/big_screen.h"
 #include "engine/control_panel.h"
-#include "engine/main_form.h"
+#include "engine/files/files_controller.h"
 #include "engine/scope_state.h"
+#include "engine/scope_window.h"
+#include "engine/settings_files/settings_files_controller.h"
 #include "io/menu_insert.h"
 #include "io/picture_file.h"
 #include "widgets/control_maker.h"
@@ -13,6 +15,12 @@
 namespace {
 
 TImage* BigPicture() { return Form10 ? Form10->Image10 : nullptr; }
+
+// The main window's files, while the main window is there.
+engine::files::FilesController* MainFiles() {
+  engine::ScopeWindow* scope = engine::TheScopeWindow();
+  return scope ? &scope->Files() : nullptr;
+}
 
 }  // namespace
 
@@ -24,12 +32,12 @@ void TForm11::CreateFileEditHelpMenus() {
   using SettingsHandler = void (SettingsFilesController::*)(TObject*);
   auto files = [](FilesHandler handler) -> TNotifyEvent {
     return [handler](TObject*) {
-      if (Form1) (Form1->Files().*handler)(Form1);
+      if (engine::ScopeWindow* scope = engine::TheScopeWindow()) (scope->Files().*handler)(&scope->Window());
     };
   };
   auto settings = [](SettingsHandler handler) -> TNotifyEvent {
     return [handler](TObject*) {
-      if (Form1) (Form1->SettingsFiles().*handler)(Form1);
+      if (engine::ScopeWindow* scope = engine::TheScopeWindow()) (scope->SettingsFiles().*handler)(&scope->Window());
     };
   };
 
@@ -72,12 +80,11 @@ void TForm11::CreateFileEditHelpMenus() {
 // ---------------------------------------------------------------- the Big Screen's picture
 
 void TForm11::SaveClick(TObject*) {
-  if (Form1 && BigPicture()) io::SavePictureWithDialog(*Form1->SaveDialog1, *BigPicture()->Picture(),
-                                                      ScopeState.DocumentsFolder);
+  if (MainFiles() && BigPicture()) MainFiles()->SavePictureOf(*BigPicture());
 }
 
 void TForm11::OpenClick(TObject*) {
-  if (Form1 && BigPicture()) Form1->Files().OpenPictureOnto(*BigPicture());
+  if (MainFiles() && BigPicture()) MainFiles()->OpenPictureOnto(*BigPicture());
 }
 
 void TForm11::Copy1Click(TObject*) {
@@ -85,7 +92,7 @@ void TForm11::Copy1Click(TObject*) {
 }
 
 void TForm11::Paste1Click(TObject*) {
-  if (Form1 && BigPicture()) Form1->Files().PastePictureOnto(*BigPicture());
+  if (MainFiles() && BigPicture()) MainFiles()->PastePictureOnto(*BigPicture());
 }
 
 // ---------------------------------------------------------------- menus opened

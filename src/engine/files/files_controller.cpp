@@ -33,8 +33,10 @@ FilesController::FilesController(const engine::ScopeStates& states, FilesHost& h
 
 // ---------------------------------------------------------------- pictures and clipboard
 
-void FilesController::SaveClick(TObject* /*Sender*/) {
-  io::SavePictureWithDialog(*menu_.SaveDialog1, *image_.Picture(), ScopeState.DocumentsFolder);
+void FilesController::SaveClick(TObject* /*Sender*/) { SavePictureOf(image_); }
+
+void FilesController::SavePictureOf(const TImage& image) {
+  io::SavePictureWithDialog(*menu_.SaveDialog1, *image.Picture(), ScopeState.DocumentsFolder);
 }
 
 void FilesController::OpenPictureOnto(TImage& image) {

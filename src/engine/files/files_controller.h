@@ -57,9 +57,11 @@ class FilesController : public engine::WithScopeStates {
   void Copy1Click(TObject* Sender);
   void Paste1Click(TObject* Sender);
   void Edit2Click(TObject* Sender);
-  // "Open Image..." and "Paste" onto a scope picture (Image1, or the Big
-  // Screen's Image10): the acquisition stopped, the picture drawn at the top
-  // left, and kept until the next refresh wipes it.
+  // "Save Image..." of a scope picture (Image1, or the Big Screen's Image10).
+  void SavePictureOf(const TImage& image);
+  // "Open Image..." and "Paste" onto a scope picture: the acquisition
+  // stopped, the picture drawn at the top left, and kept until the next
+  // refresh wipes it.
   void OpenPictureOnto(TImage& image);
   void PastePictureOnto(TImage& image);
   // Printing: the scope's preview shows the Big Screen picture while the
