@@ -20,6 +20,9 @@ class TIniFile;
 namespace engine {
 struct SettingsFileKey;
 }
+namespace engine::instruments {
+class InstrumentsController;
+}
 
 namespace engine::settings_files {
 
@@ -50,14 +53,13 @@ class SettingsFilesHost {
  public:
   virtual const std::vector<engine::SettingsFileKey>& SettingsFileKeys() const = 0;
   virtual void SpeedButton22Click(TObject* Sender) = 0;
-  virtual void SpeedButton27Click(TObject* Sender) = 0;
   virtual void fft1Click(TObject* Sender) = 0;
   virtual void x101Click(TObject* Sender) = 0;
   virtual void x102Click(TObject* Sender) = 0;
   virtual void NormalPersistence1Click(TObject* Sender) = 0;
   virtual void PersistencewithIntensityGrading1Click(TObject* Sender) = 0;
   virtual void VariablePersistence1Click(TObject* Sender) = 0;
-  virtual void GrSpeedButton1Click(TObject* Sender) = 0;
+  virtual engine::instruments::InstrumentsController& Instruments() = 0;
 
  protected:
   ~SettingsFilesHost() = default;
