@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/windows.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/scope_window.h"
 #include "engine/settings_files/settings_keys.h"
 #include "generator/generator_form.h"
@@ -107,7 +108,7 @@ void AddInstrumentAndGeneratorKeys(std::vector<engine::SettingsFileKey>& keys) {
          engine::ScopeWindow& scope = engine::ScopeWindowOf(t);
          if (!f.Flag(k.Section, k.Key, false) || !scope.RecorderButton()) return;
          scope.RecorderButton()->SetDown(true);
-         scope.SpeedButton27Click(&scope.Window());
+         scope.Instruments().SpeedButton27Click(&scope.Window());
        }});
   add({"Device", "Generator", Step::kGeneratorOn,
        [](const TForm1&, engine::SettingsList& l, const engine::SettingsFileKey& k) {

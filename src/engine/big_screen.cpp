@@ -14,6 +14,7 @@
 #include "display/ground_markers.h"
 #include "display/marker_readouts.h"
 #include "engine/ground_levels.h"
+#include "engine/instruments/instruments_controller.h"
 #include "display/spectrum.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/persistence/persistence_host.h"
@@ -237,7 +238,7 @@ void TForm10::FormClose(TObject*, TCloseAction& Action) {
   engine::ScopeWindow* scope = engine::TheScopeWindow();
   if (!scope || !scope->BigScreenButton()) return;
   scope->BigScreenButton()->SetDown(false);
-  scope->GrSpeedButton1Click(this);
+  scope->Instruments().GrSpeedButton1Click(this);
 }
 
 void TForm10::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {

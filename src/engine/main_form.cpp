@@ -43,8 +43,12 @@ TForm1::TForm1(TComponent* owner, device::ScopeDevice& device, const engine::Sco
   // "Persist", the persistence menu and the history bar.
   CreatePersistenceControls();
   // The other instruments, the Big Screen, the view options and Autoset.
-  CreateInstrumentControls();
-  CreateGeneratorControls();
+  instruments_ = std::make_unique<engine::instruments::InstrumentsController>(states, *this, *this);
+  instruments_->CreateInstrumentControls(*File1);
+  CreateViewOptionControls();
+  autoset_ = std::make_unique<engine::autoset::AutosetController>(states, *this, *this, *this, *this, device_);
+  autoset_->CreateAutosetControls(*Image1);
+  instruments_->CreateGeneratorControls(*MainMenu1, Options1);
   // Pictures, printing, text export, help and about.
   CreateFileExportControls();
   // Never so small that a control is cut off; set before the stored place

@@ -1,8 +1,9 @@
 // The main oscilloscope window: the scope picture Image1 and, beside it, the
 // front panel. The work behind most handlers is done by the controllers the
 // window owns, one folder each under engine/ (front_panel/, acquisition/,
-// spectrum/, persistence/, markers/, files/, settings_files/, calibration/);
-// the window keeps the picture cycle, start-up and close and view options.
+// spectrum/, persistence/, markers/, files/, settings_files/, calibration/,
+// instruments/, autoset/); the window keeps the picture cycle, start-up and
+// close and view options.
 // The pure drawing and analysis is in display/, the file formats in io/.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "device/scope_device.h"
 #include "engine/spectrum/spectrum_controller.h"
 #include "engine/acquisition/acquisition_controller.h"
+#include "engine/autoset/autoset_controller.h"
 #include "engine/calibration/calibration_controller.h"
 #include "engine/files/files_controller.h"
 #include "engine/settings_files/settings_files_controller.h"
@@ -26,6 +28,7 @@
 #include "display/spectrum.h"
 #include "engine/front_panel.h"
 #include "engine/front_panel/front_panel_controller.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/markers/markers_host.h"
 #include "engine/persistence/persistence_host.h"
 #include "engine/scope_settings.h"
@@ -68,6 +71,9 @@ class TForm1 : public TForm,
                public engine::files::FilesHost,
                public engine::settings_files::SettingsFileControls,
                public engine::settings_files::SettingsFilesHost,
+               public engine::instruments::InstrumentControls,
+               public engine::autoset::AutosetControls,
+               public engine::autoset::AutosetHost,
                public engine::ScopeWindow {
  public:
   // The window drives `device` and works on `states` as long as it lives.
@@ -161,8 +167,6 @@ class TForm1 : public TForm,
 
   // Handlers the start-up and close call in place. Those with an empty body
   // do nothing yet: no window control leads to them.
-  void Timer5Timer(TObject* Sender);                    // generator mailbox poll (engine/instruments.cpp)
-  void Timer91Timer(TObject* Sender);                   // generator sweep progress bar (engine/instruments.cpp)
   void DoGrid();                                        // graticule, markers and texts
 
  private:
@@ -317,13 +321,16 @@ class TForm1 : public TForm,
   std::unique_ptr<engine::markers::MarkersController> markers_;
 
  public:
-  // ======== Generator panel (engine/instruments.cpp) ========
-  // The generator's controls under the picture and the front panel, and the
-  // "Tools" menu that holds its tool items. The window owns the panel.
-  GeneratorPanel* GeneratorControls = nullptr;
-  TMenuItem* Tools1 = nullptr;
-  void CreateGeneratorControls();
+  // ======== The other instruments, the Big Screen and Autoset ========
+  // Their controls are InstrumentControls and AutosetControls.
+  engine::instruments::InstrumentsController& Instruments() override { return *instruments_; }
+  engine::autoset::AutosetController& Autoset() override { return *autoset_; }
 
+ private:
+  std::unique_ptr<engine::instruments::InstrumentsController> instruments_;
+  std::unique_ptr<engine::autoset::AutosetController> autoset_;
+
+ public:
   // ---- The window as the instruments and the other windows see it (engine::ScopeWindow).
   TForm& Window() override { return *this; }
   engine::WithScopeStates& States() override { return *this; }
@@ -388,16 +395,7 @@ class TForm1 : public TForm,
   std::unique_ptr<engine::persistence::PersistenceController> persistence_;
 
  public:
-  // ======== Instruments, Big Screen, view options and shortcuts ========
-  // The instrument buttons beside "Oscilloscope" and "Spectrum Analyzer",
-  // and the "Big Screen" button (down while the Big Screen shows).
-  TGrSpeedButton* SpeedButton25 = nullptr;   // "Function Generator"
-  TGrSpeedButton* SpeedButton26 = nullptr;   // "Circuit Analyzer"
-  TGrSpeedButton* SpeedButton27 = nullptr;   // "Transient Recorder"
-  TGrSpeedButton* GrSpeedButton1 = nullptr;  // "Big Screen"
-  // One shot: opens the Big Screen again once the recorder has handed back.
-  TTimer* Timer7 = nullptr;
-  TMenuItem* ExittoMenu1 = nullptr;                    // "Exit to Menu"
+  // ======== View options and shortcuts ========
   TMenuItem* MarkersFFT1 = nullptr;                    // "Markers (FFT)  f && V"
   TMenuItem* MarkersFFTdBf1 = nullptr;                 // "Markers (FFT)  f && dV"
   TMenuItem* dBmValue1 = nullptr;                      // "dBm Value"
@@ -406,19 +404,9 @@ class TForm1 : public TForm,
   TMenuItem* ClearDisplayonRunSingleClick1 = nullptr;  // "Clear Display on Run/Single Click"
   TMenuItem* TriggerOptions1 = nullptr;                // "Trigger Options"
   TMenuItem* HFReject1 = nullptr;                      // "Noise Reject"
-  // Builds the controls above; run while the window is built.
-  void CreateInstrumentControls();
   // The View and Options items take the options the settings file gave.
   void ApplyViewMenuChecks();
-  // The recorder's demo tables are built the first time it opens in demo mode.
-  std::uint8_t RecorderDemoBuilt = 0;
 
-  void SpeedButton25Click(TObject* Sender);
-  void SpeedButton26Click(TObject* Sender);
-  void SpeedButton27Click(TObject* Sender);
-  void GrSpeedButton1Click(TObject* Sender);
-  void Timer7Timer(TObject* Sender);
-  void ExittoMenu1Click(TObject* Sender);
   void MarkersFFT1Click(TObject* Sender);
   void MarkersFFTdBf1Click(TObject* Sender);
   void MarkersFFTSpectralDensity1Click(TObject* Sender);
@@ -432,15 +420,9 @@ class TForm1 : public TForm,
   // A key of the Big Screen window.
   void Form10KeyDown(unsigned short Key, TShiftState Shift);
 
-  // ======== Autoset ========
-  TPanel* Panel1 = nullptr;  // "AUTOSET - Please wait..." over the picture
-  void Autoset1Click(TObject* Sender);
-  void Autoset2Click(TObject* Sender);
-
  private:
+  // Builds the controls above; run while the window is built.
   void CreateViewOptionControls();
-  void CreateAutosetControls();
-  void AutosetChannel(int channel);
   void SpectrumMarkersClick(TMenuItem* chosen, bool density, bool secondAtBottom);
 
  public:

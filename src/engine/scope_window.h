@@ -33,11 +33,17 @@ struct WithScopeStates;
 namespace engine::acquisition {
 class AcquisitionController;
 }
+namespace engine::autoset {
+class AutosetController;
+}
 namespace engine::files {
 class FilesController;
 }
 namespace engine::front_panel {
 class FrontPanelController;
+}
+namespace engine::instruments {
+class InstrumentsController;
 }
 namespace engine::markers {
 struct MarkerControls;
@@ -94,6 +100,8 @@ class ScopeWindow {
   virtual markers::MarkersController& Markers() = 0;
   virtual files::FilesController& Files() = 0;
   virtual settings_files::SettingsFilesController& SettingsFiles() = 0;
+  virtual instruments::InstrumentsController& Instruments() = 0;
+  virtual autoset::AutosetController& Autoset() = 0;
 
   // The picture cycle: Image1 as the drawing code sees it; the rebuild when
   // a wipe is pending; the traces drawn.
@@ -104,10 +112,7 @@ class ScopeWindow {
   // Handlers that stay the window's own.
   virtual void CloseFromSignal() = 0;
   virtual void Colors1Click(TObject* Sender) = 0;
-  virtual void SpeedButton26Click(TObject* Sender) = 0;
-  virtual void SpeedButton27Click(TObject* Sender) = 0;
   virtual void GrSpeedButton15Click(TObject* Sender) = 0;
-  virtual void GrSpeedButton1Click(TObject* Sender) = 0;
   virtual void Form10KeyDown(unsigned short Key, TShiftState Shift) = 0;
 
   // One word of the generator mailbox; a word outside its block takes no write.

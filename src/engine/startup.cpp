@@ -87,11 +87,11 @@ void TForm1::CreateStartupComponents() {
   // The start-up timer is enabled at the end of FormCreate.
   Timer3 = timer("Timer3", kTimer3Interval, false, [this](TObject* s) { Timer3Timer(s); });
   Timer4 = timer("Timer4", kTimer4Interval, true, [this](TObject* s) { Acquisition().Timer4Timer(s); });
-  Timer5 = timer("Timer5", kTimer5Interval, true, [this](TObject* s) { Timer5Timer(s); });
+  Timer5 = timer("Timer5", kTimer5Interval, true, [this](TObject* s) { Instruments().Timer5Timer(s); });
   Timer6 = timer("Timer6", kTimer6Interval, false, [this](TObject* s) { Acquisition().Timer6Timer(s); });
   Fasttimer1 = timer("Fasttimer1", kFastTimerInterval, false, [this](TObject* s) { Acquisition().FastTimer1Timer(s); });
   Fasttimer2 = timer("Fasttimer2", kFastTimerInterval, false, [this](TObject* s) { Acquisition().FastTimer2Timer(s); });
-  Timer91 = timer("Timer91", kTimer91Interval, false, [this](TObject* s) { Timer91Timer(s); });
+  Timer91 = timer("Timer91", kTimer91Interval, false, [this](TObject* s) { Instruments().Timer91Timer(s); });
 
   MainMenu1 = new TMainMenu(this);
   MainMenu1->Name = "MainMenu1";
@@ -300,5 +300,5 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 void TForm1::WMHotKey(int id) {
   if (id != kHotKeyId || !GrSpeedButton1) return;
   GrSpeedButton1->SetDown(!GrSpeedButton1->Down());
-  GrSpeedButton1Click(this);
+  Instruments().GrSpeedButton1Click(this);
 }

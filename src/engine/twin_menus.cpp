@@ -5,7 +5,9 @@
 #include "engine/measurement_window.h"
 #include "engine/calibration.h"
 #include "engine/control_panel.h"
+#include "engine/autoset/autoset_controller.h"
 #include "engine/instruments.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/main_form.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
@@ -31,11 +33,20 @@ void TForm11::CreateMenusAndInstruments() {
   SpeedButton25 = buttons.FunctionGenerator;
   SpeedButton26 = buttons.CircuitAnalyzer;
   SpeedButton27 = buttons.TransientRecorder;
-  SpeedButton25->OnClick = [](TObject*) { ForwardToMain(&TForm1::SpeedButton25Click); };
+  SpeedButton25->OnClick = [](TObject*) {
+    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+      scope->Instruments().SpeedButton25Click(&scope->Window());
+  };
   SpeedButton26->OnClick = [this](TObject* s) { SpeedButton26Click(s); };
   SpeedButton27->OnClick = [this](TObject* s) { SpeedButton27Click(s); };
-  Autoset1->OnClick = [](TObject*) { ForwardToMain(&TForm1::Autoset1Click); };
-  Autoset2->OnClick = [](TObject*) { ForwardToMain(&TForm1::Autoset2Click); };
+  Autoset1->OnClick = [](TObject*) {
+    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+      scope->Autoset().Autoset1Click(&scope->Window());
+  };
+  Autoset2->OnClick = [](TObject*) {
+    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+      scope->Autoset().Autoset2Click(&scope->Window());
+  };
 
   Calibrate1 = make.Item(File1, "Calibrate1", "Calibrate", [this](TObject* s) { Calibrate1Click(s); });
   CalibrateExit1 = make.Item(File1, "CalibrateExit1", "Calibrate && Exit", [](TObject*) {
@@ -110,12 +121,14 @@ void TForm11::FormClose(TObject*, TCloseAction& Action) {
 
 void TForm11::SpeedButton26Click(TObject*) {
   LeaveBigScreen();
-  ForwardToMain(&TForm1::SpeedButton26Click);
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+    scope->Instruments().SpeedButton26Click(&scope->Window());
 }
 
 void TForm11::SpeedButton27Click(TObject*) {
   LeaveBigScreen();
-  ForwardToMain(&TForm1::SpeedButton27Click);
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+    scope->Instruments().SpeedButton27Click(&scope->Window());
 }
 
 void TForm11::View1Click(TObject*) {

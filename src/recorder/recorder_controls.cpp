@@ -6,6 +6,7 @@
 
 #include "engine/big_screen.h"
 #include "engine/instruments.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/measurement_window.h"
 #include "display/display_state.h"
 #include "engine/control_panel.h"
@@ -314,7 +315,7 @@ void TForm1_rec::SpeedButton7Click(TObject*) { HandBack(true); }
 
 void TForm1_rec::SpeedButton3Click(TObject*) {
   SpeedButton3->SetDown(true);
-  if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) scopeWindow->SpeedButton26Click(&scopeWindow->Window());
+  if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) scopeWindow->Instruments().SpeedButton26Click(&scopeWindow->Window());
 }
 
 void TForm1_rec::SpeedButton6Click(TObject*) { SpeedButton6->SetDown(true); }

@@ -90,7 +90,7 @@ class RangePathsTest : public DeviceTest {
         // The scope's range is set first; the recorder then takes the front
         // end at another range and hands it back.
         Form1->FindComponentAs<TSpeedButton>(c.button)->Click();
-        Form1->SpeedButton27Click(Form1);
+        Form1->Instruments().SpeedButton27Click(Form1);
         TForm1_rec& rec = *Form1_rec;
         (c.channel == 1 ? rec.Ch1RangeButtons : rec.Ch2RangeButtons)[1]->Click();
         // Meanwhile the remote sees the range the device is at.

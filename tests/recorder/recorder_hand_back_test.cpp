@@ -39,7 +39,7 @@ TEST_F(RecorderHandBack, AProbeSetWhileTheRecorderHoldsTheInstrumentLeavesBothRa
   for (const ProbeDuringVisit& v : kVisits) {
     SCOPED_TRACE(v.name);
     (Form1->FrontPanel().*v.scopeRange)(Form1);
-    Form1->SpeedButton27Click(Form1);
+    Form1->Instruments().SpeedButton27Click(Form1);
     (v.channel == 1 ? Rec().Ch1RangeButtons : Rec().Ch2RangeButtons)[v.recorderRow]->Click();
     TSpeedButton* x10 = v.channel == 1 ? Form1->x101 : Form1->x102;
     x10->SetDown(true);
@@ -90,7 +90,7 @@ TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTriggerWordTh
   const Phase phases[] = {
       {"the recorder takes the device at 10 mV and 0.3 V",
        [&] {
-         Form1->SpeedButton27Click(Form1);
+         Form1->Instruments().SpeedButton27Click(Form1);
          Rec().Ch1RangeButtons[5]->Click();
          Rec().Ch2RangeButtons[2]->Click();
        },

@@ -15,6 +15,7 @@
 #include "engine/calibration.h"
 #include "engine/control_panel.h"
 #include "engine/instrument_links.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/scope_state.h"
 #include "engine/startup.h"
 #include "platform/ini/ini_file.h"
@@ -251,7 +252,7 @@ void SettingsFilesController::ReadStartupSettings() {
   const bool bigScreen = ReadFlagKey(ini, "Big_Screen", "Visible", Form10 && Form10->Visible());
   if (bigScreen && !ScopeState.HideScope && other_.GrSpeedButton1) {
     other_.GrSpeedButton1->SetDown(true);
-    host_.GrSpeedButton1Click(nullptr);
+    host_.Instruments().GrSpeedButton1Click(nullptr);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "display/persistence_state.h"
 #include "engine/control_panel.h"
 #include "engine/instrument_links.h"
+#include "engine/instruments/instruments_controller.h"
 #include "engine/scope_settings.h"
 #include "engine/scope_state.h"
 #include "engine/settings_files/settings_keys.h"
@@ -159,7 +160,7 @@ void SettingsFilesController::ApplySettings(const SettingsSnapshot& f) {
   // window keeps its place and size through the visit.
   const int left = window_.Left(), top = window_.Top(), width = window_.Width(), height = window_.Height();
   if (hasRecorder) {
-    host_.SpeedButton27Click(nullptr);
+    host_.Instruments().SpeedButton27Click(nullptr);
     for (engine::RecallStep step : {engine::RecallStep::kRecorderChannels, engine::RecallStep::kRecorderTime,
                                     engine::RecallStep::kRecorderMarkers})
       recall(step);

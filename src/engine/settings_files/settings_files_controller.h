@@ -29,6 +29,9 @@ class SpectrumController;
 namespace engine {
 struct SettingsFileKey;
 }
+namespace engine::instruments {
+class InstrumentsController;
+}
 
 namespace engine::settings_files {
 
@@ -61,8 +64,7 @@ class SettingsFilesHost {
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::persistence::PersistenceController& Persistence() = 0;
   virtual const std::vector<engine::SettingsFileKey>& SettingsFileKeys() const = 0;
-  virtual void SpeedButton27Click(TObject* Sender) = 0;
-  virtual void GrSpeedButton1Click(TObject* Sender) = 0;
+  virtual engine::instruments::InstrumentsController& Instruments() = 0;
 
  protected:
   ~SettingsFilesHost() = default;
