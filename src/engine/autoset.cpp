@@ -10,6 +10,7 @@
 #include "display/display_state.h"
 #include "engine/control_panel.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "device/scope_device.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
@@ -99,7 +100,7 @@ void TForm1::AutosetChannel(int channel) {
     ShowAutosetPanels(false);
     if (!ch1) press(SpeedButtonCh1, FrontPanel(), &FrontPanelController::SpeedButtonCh1Click, ch1WasHidden);
     if (completed) {
-      ClearHiddenReadouts();
+      PictureCycle().ClearHiddenReadouts();
       press(SpeedButtonRun, Acquisition(), &AcquisitionController::SpeedButtonRunClick);
     }
     ScopeState.AutosetRunning = 0;

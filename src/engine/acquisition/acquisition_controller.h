@@ -17,6 +17,10 @@ namespace engine::front_panel {
 class FrontPanelController;
 }
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::acquisition {
 
 // Where the Run loop stands; the numbers are those the loop has always used.
@@ -27,12 +31,8 @@ enum class RunPhase : std::int32_t { Start = 0, AfterCapture = 1, Waiting = 2, S
 class AcquisitionHost {
  public:
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual void kursoridb() = 0;
-  virtual void DrawCapture(const display::Capture& capture) = 0;
-  virtual void RedrawWithoutPositionOffset() = 0;
   virtual void StartHistoryRecording() = 0;
   virtual void ShowNewestHistory() = 0;
   virtual void rms_out(const display::Capture& capture) = 0;

@@ -13,6 +13,10 @@
 class TForm5;
 class TGrSpeedButton;
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::files {
 
 // What the files need of the scope window: the acquisition stopped, the
@@ -22,9 +26,7 @@ class FilesHost {
   virtual void StopAndSettle() = 0;
   virtual void WaitOneTimer6Tick() = 0;
   virtual void SingleClick() = 0;
-  virtual void poisto() = 0;
-  virtual void putsataanko() = 0;
-  virtual void piirrot() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual void rms_out() = 0;
   virtual void measure() = 0;
   virtual void TimeBaseStepClick(std::size_t row) = 0;

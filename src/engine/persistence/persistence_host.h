@@ -7,6 +7,10 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::persistence {
 
 // The history bar under the picture (positions 0 oldest .. 1000 newest), its
@@ -27,9 +31,7 @@ struct HistoryControls {
 
 class PersistenceHost {
  public:
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void piirrot() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual void rms_out() = 0;
   virtual void measure() = 0;
   virtual void SetStatusText(const std::string& text) = 0;

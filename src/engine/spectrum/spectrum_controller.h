@@ -18,23 +18,17 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::spectrum {
 
 // What the spectrum and math work asks of the main window: the picture
 // steps, the marker lines and read-outs, and the handlers of other controls.
 class SpectrumHost {
  public:
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void piirrot() = 0;
-  virtual void tekstit() = 0;
-  virtual void tekstit_pois() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
-  virtual void kursorit() = 0;
-  virtual void fft_kursorit() = 0;
-  virtual void fft_viiva_on() = 0;
-  virtual void fft_viiva_off() = 0;
-  virtual void y_viivat() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual void kursoritaajuus() = 0;
   virtual void kursoridb() = 0;
   virtual void kursorivoltit() = 0;
