@@ -17,6 +17,7 @@
 #include "engine/capture_unpack.h"
 #include "engine/main_form.h"
 #include "engine/persistence/persistence_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 
 namespace {
@@ -63,14 +64,14 @@ void PostCapturePath(benchmark::State& state, const char* label, std::uint8_t in
   Form1->ScopeState.Settings.Channels[0].On = Form1->ScopeState.Settings.Channels[1].On = 1;
   SelectTimeBase(label, interpolation);
   Form1->ScopeState.ClearPending = 1;
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
   PackCapture();
   Unpack();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   for (auto _ : state) {
-    Form1->poisto();
+    Form1->PictureCycle().poisto();
     Unpack();
-    Form1->piirrot();
+    Form1->PictureCycle().piirrot();
     benchmark::DoNotOptimize(Form1->Image1->Picture()->Image().constBits());
   }
   state.SetItemsProcessed(state.iterations());
@@ -94,10 +95,10 @@ void BM_EraseAndDrawOnly1msPerDiv(benchmark::State& state) {
   SelectTimeBase("1ms", 0);
   PackCapture();
   Unpack();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   for (auto _ : state) {
-    Form1->poisto();
-    Form1->piirrot();
+    Form1->PictureCycle().poisto();
+    Form1->PictureCycle().piirrot();
     benchmark::DoNotOptimize(Form1->Image1->Picture()->Image().constBits());
   }
 }
@@ -114,12 +115,12 @@ void BM_GradedPersistenceBothChannels(benchmark::State& state) {
   Form1->SpeedButton23->SetDown(true);
   Form1->Persistence().SpeedButton23Click(Form1);
   for (int i = 0; i <= Form1->PersistenceState.GradedPersistenceMask + 1; ++i) {
-    Form1->piirrot();
-    Form1->poisto();
+    Form1->PictureCycle().piirrot();
+    Form1->PictureCycle().poisto();
   }
   for (auto _ : state) {
-    Form1->piirrot();
-    Form1->poisto();
+    Form1->PictureCycle().piirrot();
+    Form1->PictureCycle().poisto();
     benchmark::DoNotOptimize(Form1->Image1->Picture()->Image().constBits());
   }
   Form1->Persistence().ReleasePersist();

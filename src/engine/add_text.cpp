@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "engine/measurement_window.h"
 #include "engine/scope_window.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 
@@ -29,8 +30,8 @@ void Redraw() {
   engine::ScopeWindow* scope = engine::TheScopeWindow();
   if (!scope) return;
   scope->States().ScopeState.ClearPending = 1;
-  scope->putsataanko();
-  scope->piirrot();
+  scope->PictureCycle().putsataanko();
+  scope->PictureCycle().piirrot();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "display/spectrum.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/persistence/persistence_host.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 #include "engine/scope_window.h"
@@ -271,8 +272,8 @@ void TForm10::Rebuild() {
   // A forced clear wipes both pictures; the main window draws both again.
   ScopeState.ClearPending = 1;
   if (engine::ScopeWindow* scope = engine::TheScopeWindow()) {
-    scope->putsataanko();
-    scope->piirrot();
+    scope->PictureCycle().putsataanko();
+    scope->PictureCycle().piirrot();
   }
   kursoriaika();
   kursorivoltit();
@@ -407,8 +408,8 @@ void TForm10::Image10MouseDown(TObject*, TMouseButton Button, TShiftState, int X
   }
   if (ScopeState.ScopeNoteShown && Form_9->Visible()) {
     ScopeState.ClearPending = 1;
-    scope->putsataanko();
-    scope->piirrot();
+    scope->PictureCycle().putsataanko();
+    scope->PictureCycle().piirrot();
   }
   Form_9->Show();
 }
@@ -428,12 +429,12 @@ void TForm10::Image10MouseUp(TObject*, TMouseButton Button, TShiftState, int, in
 }
 
 void TForm10::dso_down(int x, int y) {
-  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->putsataanko();
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->PictureCycle().putsataanko();
   display::BeginScopeDrag(BigView, Drag, x, y, Pens(*this));
 }
 
 void TForm10::fft_down(int x, int y) {
-  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->putsataanko();
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->PictureCycle().putsataanko();
   display::BeginSpectrumDrag(BigView, Drag, x, y, Pens(*this), BigFreqMarkerShown);
 }
 

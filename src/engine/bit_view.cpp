@@ -4,6 +4,7 @@
 #include "display/display_state.h"
 #include "engine/control_panel.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
 
@@ -36,20 +37,20 @@ void TForm1::GrSpeedButton15Click(TObject* /*Sender*/) {
     ScopeState.Settings.DigitalMode = 0;
     ScopeState.ClearPending = 1;
     FrontPanel().ReapplyTimeBase();
-    piirrot();
+    PictureCycle().piirrot();
     return;
   }
-  poisto();
+  PictureCycle().poisto();
   ScopeState.Settings.DigitalMode = 1;
   // Logic levels are steps: no sine ringing between them.
   DisplayState.InterpolationChoice = 1;
   // The time base is applied again for eight samples per byte (and the
   // device told to send bits).
   FrontPanel().ReapplyTimeBase();
-  piirrot();
+  PictureCycle().piirrot();
   SpeedButton005us->SetDown(true);
   if (Form11) Form11->SpeedButton005us->SetDown(true);
-  TulostaTeksti(ScopeState.DemoMode ? "Not supported in Demo Mode" : "Digital function is active", ScopeState.ScreenX0 + 265, 3,
+  PictureCycle().TulostaTeksti(ScopeState.DemoMode ? "Not supported in Demo Mode" : "Digital function is active", ScopeState.ScreenX0 + 265, 3,
                 clRed);
   // An average over bits means nothing.
   ScopeState.AveragingOn = 0;

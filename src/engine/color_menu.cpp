@@ -12,6 +12,7 @@
 #include "engine/instrument_links.h"
 #include "engine/main_form.h"
 #include "engine/persistence/persistence_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
 
@@ -89,8 +90,8 @@ void TForm1::BrightGrid1Click(TObject* /*Sender*/) {
   DisplayState.ScopeBrightGrid = BrightGrid1->Checked() ? 1 : 0;
   DisplayState.GridPenColor = DisplayState.ScopeBrightGrid ? DisplayState.BrightGridPenColor : DisplayState.DarkGridPenColor;
   ScopeState.ClearPending = 1;
-  putsataanko();
-  piirrot();
+  PictureCycle().putsataanko();
+  PictureCycle().piirrot();
 }
 
 // ---------------------------------------------------------------- the colour dialog's outcome
@@ -100,8 +101,8 @@ void TForm1::ApplyScreenColors() {
   engine::ColourChannelLabels(*this, DisplayState);
   if (Form11) engine::ColourChannelLabels(*Form11, DisplayState);
   ScopeState.ClearPending = 1;
-  putsataanko();
-  piirrot();
+  PictureCycle().putsataanko();
+  PictureCycle().piirrot();
 }
 
 void TForm1::Colors1Click(TObject* /*Sender*/) {

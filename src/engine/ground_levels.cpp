@@ -1,23 +1,13 @@
-// Ground-level markers of the scope pictures, and the main window's y1_viiva,
-// y2_viiva and y_viivat.
+// Ground-level markers of the scope pictures.
 #include "engine/ground_levels.h"
 
 #include "display/display_state.h"
 #include "display/ground_markers.h"
-#include "engine/big_screen.h"
 #include "engine/calibration.h"
-#include "engine/main_form.h"
 #include "engine/scope_state.h"
-#include "platform/ui/message_loop.h"
 #include "platform/ui/vcl.h"
 
 namespace engine {
-
-namespace {
-
-const char* const kCalibrationFailedText = "Communication error. Calibration failed.";
-
-}  // namespace
 
 GroundMarkerOutcome PlaceGroundMarker(const WithScopeStates& states, display::ScopeView& view, int channel) {
   const GroundMark mark = FindGroundMarker(states, channel);
@@ -57,32 +47,3 @@ GroundMark FindGroundMarker(const WithScopeStates& states, int channel) {
 }
 
 }  // namespace engine
-
-void TForm1::y1_viiva() {
-  engine::PlaceGroundMarker(*this, MainView, 1);
-  if (TForm10* big = ShownBigScreen()) big->y1_viiva();
-}
-
-void TForm1::y2_viiva() {
-  engine::PlaceGroundMarker(*this, MainView, 2);
-  if (TForm10* big = ShownBigScreen()) big->y2_viiva();
-}
-
-void TForm1::y_viivat() {
-  const engine::GroundMarkerOutcome ch1 = engine::PlaceGroundMarker(*this, MainView, 1);
-  engine::PlaceGroundMarker(*this, MainView, 2);
-  if (TForm10* big = ShownBigScreen()) big->y_viivat();
-  if (ch1 == engine::GroundMarkerOutcome::NoCalibration) PostCalibrationNotice();
-}
-
-void TForm1::PostCalibrationNotice() {
-  // The rebuild that found the record unusable runs inside a handler, often
-  // in the middle of the picture cycle: the warning waits until that is
-  // over, and rebuilds meanwhile do not stack more warnings behind it.
-  if (CalibrationNoticePending) return;
-  const bool posted = PostToMessageLoop(this, [this] {
-    CalibrationNoticePending = 0;
-    MessageDlgPos(engine::kCalibrationFailedText, mtWarning, mbOK, 0, Left() + 200, Top() + 200);
-  });
-  if (posted) CalibrationNoticePending = 1;
-}

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "device/scope_device.h"
 #include "engine/notice_dialogs.h"
 #include "engine/scope_state.h"
@@ -73,11 +74,11 @@ void TForm1::Hardware1Click(TObject* /*Sender*/) {
   if (others.SetGeneratorHardware) others.SetGeneratorHardware(!ScopeState.DemoMode);
   if (others.GeneratorOnDevice && others.GeneratorOnDevice() && others.GeneratorOutputOff) others.GeneratorOutputOff();
   ScopeState.ClearPending = 1;
-  putsataanko();
+  PictureCycle().putsataanko();
 }
 
 void TForm1::ForgetCaptureOfOldSource() {
-  poisto();
+  PictureCycle().poisto();
   std::fill_n(ScopeState.ScopeSampleBlock.begin(), display::kCaptureBytes, 0);
   ScopeState.SampleCopy.fill(0);
   std::fill_n(ScopeState.NewestCapture.Samples.begin(), display::kCaptureBytes, 0);

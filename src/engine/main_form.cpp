@@ -3,6 +3,7 @@
 #include "engine/calibration/calibration_controller.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/persistence/persistence_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/files/files_controller.h"
 #include "engine/settings_files/settings_files_controller.h"
 #include "engine/scope_state.h"
@@ -29,6 +30,8 @@ TForm1::TForm1(TComponent* owner, device::ScopeDevice& device, const engine::Sco
   Image1->Name = "Image1";
   Image1->SetParent(this);
   Image1->SetBounds(kMargin, kMargin, kImage1Width, kImage1Height);
+  // The picture cycle comes first: the other controllers draw through it.
+  picture_ = std::make_unique<engine::picture::PictureController>(*this, *this, Image1, MainView, *this);
 
   // Channels, trigger, time base, Run and Single.
   CreateFrontPanel();

@@ -2,8 +2,8 @@
 // front panel. The work behind most handlers is done by the controllers the
 // window owns, one folder each under engine/ (front_panel/, acquisition/,
 // spectrum/, persistence/, markers/, files/, settings_files/, calibration/,
-// instruments/, autoset/); the window keeps the picture cycle, start-up and
-// close and view options.
+// instruments/, autoset/, picture/); the window keeps start-up and close and
+// view options.
 // The pure drawing and analysis is in display/, the file formats in io/.
 #pragma once
 
@@ -49,6 +49,9 @@ class MarkersController;
 }
 namespace engine::persistence {
 class PersistenceController;
+}
+namespace engine::picture {
+class PictureController;
 }
 
 // The front panel (channels, trigger, time base, Run/Single) comes from
@@ -103,13 +106,6 @@ class TForm1 : public TForm,
   TPanel* LoadingPanel;    // "Loading, please wait..." while the device opens
   TScrollBar* ScrollBar2;  // horizontal position, 32 = centre
 
-  // Picture steps of the apply operations (main_picture.cpp). The marker read-outs
-  // print nothing while no marker read-out is shown.
-  void putsataanko();  // wipe and rebuild the picture when a wipe is pending
-  void poisto();       // erase the traces
-  void piirrot();      // draw the traces
-  void TulostaTeksti(const std::string& text, int x, int y, TColor color);  // one screen text
-  void f_alue();            // spectrum span label
 
  private:
   // Builds the controls above; run by the constructor before FormCreate.
@@ -167,7 +163,6 @@ class TForm1 : public TForm,
 
   // Handlers the start-up and close call in place. Those with an empty body
   // do nothing yet: no window control leads to them.
-  void DoGrid();                                        // graticule, markers and texts
 
  private:
   // Unregisters the hot key when the window goes without a normal close.
@@ -185,34 +180,21 @@ class TForm1 : public TForm,
   // capture, the demo source and the device open.
   engine::acquisition::AcquisitionController& Acquisition() override { return *acquisition_; }
 
-  // The picture of a capture: its traces, or the spectrum or bit view made of it.
-  void DrawCapture(const display::Capture& capture);
 
  private:
   std::unique_ptr<engine::acquisition::AcquisitionController> acquisition_;
   // Makes the acquisition controller and binds Run and Single; run by the
   // constructor before FormCreate.
   void CreateAcquisitionControls();
-  // piirrot's steps with the settings given: main picture, Big Screen, notes.
-  void DrawPicture(display::PictureSettings settings);
-  void RedrawWithoutPositionOffset();
 
  public:
-  // ======== Picture cycle and trace drawing ========
+  // ======== Picture cycle, graticule and screen texts ========
   // Image1 as the shared drawing code sees it; set up at window creation.
   display::ScopeView MainView;
-  // Plots and draws trace 1 (CH1), 2 (CH2) or 3 (math, with the math pen in
-  // Ch2PenColor) with the current time base and interpolation.
-  void piirra(int trace);
-  // Plain, spectrum, math and XY plot of block indexes first .. end.
-  void piirto(int first, int end);
-  // Sine and linear interpolation at the two finest time bases (step 2 or 1).
-  void piirto30(int first, int end, int step);
-  void piirto10(int first, int end, int step);
-  // Draws the first count points of display::PlotPoints.
-  void Kayran_Piirto(int count);
-  // Trigger-position tick (not-xor: drawing it twice removes it).
-  void viiva();
+  engine::picture::PictureController& PictureCycle() override { return *picture_; }
+
+ private:
+  std::unique_ptr<engine::picture::PictureController> picture_;
 
  public:
   // ======== Automatic calibration ========
@@ -235,42 +217,17 @@ class TForm1 : public TForm,
   // handlers (BindTriggerHandlers binds the trigger group); run while the window is built.
   void CreateFrontPanel();
 
-  // Ground-level markers (engine/ground_levels.cpp).
-  void y1_viiva();  // CH1 ground-level marker (engine/ground_levels.cpp)
-  void y2_viiva();  // CH2 ground-level marker
 
  private:
   std::unique_ptr<engine::front_panel::FrontPanelController> front_panel_;
 
  public:
-  // ======== Trigger controls, graticule, marker lines and screen texts ========
+  // ======== Trigger controls ========
   // Binds the trigger group's handlers (FrontPanel()); run while the window is built.
   void BindTriggerHandlers();
 
-  // Picture items drawn with the not-xor pen (drawing one twice removes it).
-  void t_viiva();       // trigger-level tick in the trigger source's pen
-  void kursorit();      // scope marker lines (scope view with markers on)
-  void fft_kursorit();  // level-marker lines (spectrum view with markers on)
-  void fft_viiva_on();  // frequency-marker line, when not shown
-  void fft_viiva_off(); // takes the frequency-marker line off
-  // Every label and read-out of the current view; the same in the background colour.
-  void tekstit();
-  void tekstit_pois();
-  // The volts/div label of channel 1 or 2 (with "~" when AC coupled), the
-  // time/div and sample-rate labels, and the RMS and dBm read-outs taken off
-  // while they are switched off.
-  void ShowRangeLabel(int channel, const std::string& label);
-  void ShowTimeBaseLabels(const std::string& label, const std::string& rateText);
-  void ClearHiddenReadouts();
-
  public:
-  // ======== Ground-level markers and screen colours ========
-  // Both ground markers, as every rebuild of the picture draws them. A CH1
-  // record that gives no line draws level 0 and raises "Calibration
-  // failed", posted so that it shows once the rebuild is over.
-  void y_viivat();
-  std::uint8_t CalibrationNoticePending = 0;  // that notice is posted and not shown yet
-
+  // ======== Screen colours ========
   // View "Bright Grid" and Options "Colors..." on the main menu.
   TMenuItem* View1 = nullptr;
   TMenuItem* BrightGrid1 = nullptr;
@@ -284,7 +241,6 @@ class TForm1 : public TForm,
   void BrightGrid1Click(TObject* Sender);
 
  private:
-  void PostCalibrationNotice();
   // New colours in force: pens, the CH1/CH2 label colours, the picture rebuilt.
   void ApplyScreenColors();
 

@@ -7,6 +7,7 @@
 #include "engine/help_request.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/scope_window.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 
 namespace {
@@ -64,7 +65,7 @@ void Remeasure() {
   engine::ScopeWindow* scope = engine::TheScopeWindow();
   if (!scope) return;
   scope->Markers().measure();
-  scope->piirrot();
+  scope->PictureCycle().piirrot();
 }
 
 }  // namespace
@@ -170,8 +171,8 @@ void TForm_99::CheckBox22Click(TObject* /*Sender*/) {
   engine::ScopeWindow* scope = engine::TheScopeWindow();
   if (!scope) return;
   ScopeState.ClearPending = 1;
-  scope->putsataanko();
-  scope->piirrot();  // draws the list while it is on
+  scope->PictureCycle().putsataanko();
+  scope->PictureCycle().piirrot();  // draws the list while it is on
 }
 
 void TForm_99::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {

@@ -53,6 +53,9 @@ namespace engine::persistence {
 struct HistoryControls;
 class PersistenceController;
 }
+namespace engine::picture {
+class PictureController;
+}
 namespace engine::settings_files {
 class SettingsFilesController;
 }
@@ -103,11 +106,9 @@ class ScopeWindow {
   virtual instruments::InstrumentsController& Instruments() = 0;
   virtual autoset::AutosetController& Autoset() = 0;
 
-  // The picture cycle: Image1 as the drawing code sees it; the rebuild when
-  // a wipe is pending; the traces drawn.
+  // Image1 as the drawing code sees it, and the picture cycle drawing on it.
   virtual display::ScopeView& View() = 0;
-  virtual void putsataanko() = 0;
-  virtual void piirrot() = 0;
+  virtual picture::PictureController& PictureCycle() = 0;
 
   // Handlers that stay the window's own.
   virtual void CloseFromSignal() = 0;

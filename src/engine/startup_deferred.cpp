@@ -17,6 +17,7 @@
 #include "engine/control_panel.h"
 #include "engine/instrument_links.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/notice_dialogs.h"
 #include "engine/scope_state.h"
 #include "device/scope_device.h"
@@ -70,7 +71,7 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
   const std::string candidate = ScopeState.DocumentsFolder + "My Darvik48/";
 
   // Graticule and FFT window; the twin panel's labels in the channel colours.
-  DoGrid();
+  PictureCycle().DoGrid();
   Spectrum().Hamming1Click(this);
   if (Form11) engine::ColourChannelLabels(*Form11, DisplayState);
 
@@ -78,17 +79,17 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
   SettingsFiles().ReadStartupSettings();
 
   // The labels of the picture.
-  TulostaTeksti(ScopeState.TimeDivText, ScopeState.ScreenX0 + 592, 3, DisplayState.TimeMarkerColor);
-  if (ScopeState.SampleRateOn) TulostaTeksti(ScopeState.SampleRateText, ScopeState.ScreenX0 + 492, 3, DisplayState.TimeMarkerColor);
-  TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, 3, DisplayState.Ch1Color);
-  TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, 3, DisplayState.Ch2Color);
+  PictureCycle().TulostaTeksti(ScopeState.TimeDivText, ScopeState.ScreenX0 + 592, 3, DisplayState.TimeMarkerColor);
+  if (ScopeState.SampleRateOn) PictureCycle().TulostaTeksti(ScopeState.SampleRateText, ScopeState.ScreenX0 + 492, 3, DisplayState.TimeMarkerColor);
+  PictureCycle().TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, 3, DisplayState.Ch1Color);
+  PictureCycle().TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, 3, DisplayState.Ch2Color);
 
   // Without floating point there is no spectrum analyser.
   if (!ScopeState.FpuPresent) {
     TCanvas* canvas = Image1->Canvas();
     canvas->Font.Size = 12;
-    TulostaTeksti("No math coprocessor:", ScopeState.ScreenX0 + 10, ScopeState.ScreenY0 + 70, clWhite);
-    TulostaTeksti("No spectrum analyzer functions.", ScopeState.ScreenX0 + 10, ScopeState.ScreenY0 + 100, clWhite);
+    PictureCycle().TulostaTeksti("No math coprocessor:", ScopeState.ScreenX0 + 10, ScopeState.ScreenY0 + 70, clWhite);
+    PictureCycle().TulostaTeksti("No spectrum analyzer functions.", ScopeState.ScreenX0 + 10, ScopeState.ScreenY0 + 100, clWhite);
     canvas->Font.Size = 8;
     ScopeState.ClearPending = 1;
     for (AnalysisControls* a : {static_cast<AnalysisControls*>(this), static_cast<AnalysisControls*>(Form11)})
@@ -212,8 +213,8 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
 
   // Fresh picture, generator output off, generator hardware.
   ScopeState.ClearPending = 1;
-  putsataanko();
-  piirrot();
+  PictureCycle().putsataanko();
+  PictureCycle().piirrot();
   if (ScopeState.OtherInstruments.GeneratorOutputOff) ScopeState.OtherInstruments.GeneratorOutputOff();
   if (!ScopeState.ProgramFolder.empty() && ::chdir(ScopeState.ProgramFolder.c_str()) != 0) {
     // The current folder only matters to relative names; stay where we are.

@@ -13,6 +13,7 @@
 #include "engine/autoset.h"
 #include "engine/control_panel.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
@@ -104,14 +105,14 @@ void TForm1::SpectrumMarkersClick(TMenuItem* chosen, bool density, bool secondAt
   if (on) {
     DisplayState.LevelMarker2Y = secondAtBottom ? ScopeState.ScreenY0 + 240 : kUnplaced;
     if (Form10) Form10->BigLevelMarker2Y = secondAtBottom ? Form10->BigScreenY0 + 496 : kUnplaced;
-    putsataanko();
+    PictureCycle().putsataanko();
     Markers().kursoridb();
     Markers().kursoritaajuus();
-    piirrot();
+    PictureCycle().piirrot();
   } else {
-    putsataanko();
-    piirrot();
-    tekstit();
+    PictureCycle().putsataanko();
+    PictureCycle().piirrot();
+    PictureCycle().tekstit();
   }
 }
 
@@ -124,21 +125,21 @@ void TForm1::MarkersFFTSpectralDensity1Click(TObject*) {
 // ---------------------------------------------------------------- read-outs and drawing style
 
 void TForm1::dBmValue1Click(TObject*) {
-  putsataanko();
+  PictureCycle().putsataanko();
   ScopeState.DbmOn = Toggle(dBmValue1, &TForm11::dBmValue1) ? 1 : 0;
-  if (!ScopeState.DbmOn) TulostaTeksti(ScopeState.DbmText, MainView.X0 + MainView.Texts.Dbm, MainView.TextLineY, DisplayState.BackgroundColor);
+  if (!ScopeState.DbmOn) PictureCycle().TulostaTeksti(ScopeState.DbmText, MainView.X0 + MainView.Texts.Dbm, MainView.TextLineY, DisplayState.BackgroundColor);
 }
 
 void TForm1::SampleRate1Click(TObject*) {
   ScopeState.SampleRateOn = Toggle(SampleRate1, &TForm11::SampleRate1) ? 1 : 0;
-  TulostaTeksti(ScopeState.SampleRateText, MainView.X0 + MainView.Texts.SampleRate, MainView.TopTextY,
+  PictureCycle().TulostaTeksti(ScopeState.SampleRateText, MainView.X0 + MainView.Texts.SampleRate, MainView.TopTextY,
                 ScopeState.SampleRateOn ? DisplayState.TimeMarkerColor : DisplayState.BackgroundColor);
 }
 
 void TForm1::DotJoin1Click(TObject*) {
-  poisto();
+  PictureCycle().poisto();
   ScopeState.DotJoin = Toggle(DotJoin1, &TForm11::DotJoin1) ? 1 : 0;
-  piirrot();
+  PictureCycle().piirrot();
 }
 
 void TForm1::View1Click(TObject*) {

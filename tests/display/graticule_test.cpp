@@ -99,7 +99,7 @@ TEST_F(GraticuleTest, SpectrumLevelReadoutShowsOnlyWithTheSpectrumMarkers) {
   DisplayState().LevelMarkerText = "V: -12.00dBV";
   Wipe();
   const QImage withoutMarkers = Picture();
-  Form1->TulostaTeksti(DisplayState().LevelMarkerText, X0(), ScopeState().TextLineY, DisplayState().Ch1Color);
+  Form1->PictureCycle().TulostaTeksti(DisplayState().LevelMarkerText, X0(), ScopeState().TextLineY, DisplayState().Ch1Color);
   const QImage printed = Picture();
   ASSERT_GT(DifferentPixels(printed, withoutMarkers), 10);
 
@@ -161,7 +161,7 @@ TEST_F(GraticuleTest, TriggerLevelTickIsDrawnOnlyWhileTheTriggerIsOn) {
   EXPECT_EQ(DifferentPixels(Picture(), off), 10);
 
   // Drawn again it is gone.
-  Form1->t_viiva();
+  Form1->PictureCycle().t_viiva();
   EXPECT_EQ(DifferentPixels(Picture(), off), 0);
 }
 
@@ -198,7 +198,7 @@ TEST_F(GraticuleTest, MarkerLinesAreDottedAndComeOffWhenDrawnAgain) {
   EXPECT_EQ(Pixel(t1, Y0() + 255), DisplayState().TimeMarkerColor);
   EXPECT_EQ(Pixel(t1, Y0() + 256), DisplayState().GridPenColor);
 
-  Form1->kursorit();
+  Form1->PictureCycle().kursorit();
   // Only the read-outs the markers brought along remain, below the grid.
   const QImage after = Picture();
   for (int y = Y0() - 1; y <= Y0() + 257; ++y)
@@ -229,14 +229,14 @@ TEST_F(GraticuleTest, FrequencyMarkerLineLandsOnItsBinAndComesOffAgain) {
   EXPECT_EQ(Pixel(X0() + 20, Y0() + 2), DisplayState().BackgroundColor);
 
   const QImage with = Picture();
-  Form1->fft_viiva_off();
+  Form1->PictureCycle().fft_viiva_off();
   EXPECT_EQ(DisplayState().FreqMarkerShown, 0);
   EXPECT_EQ(DifferentPixels(Picture(), with), 128);  // every other pixel of rows y0+1 .. y0+255
   EXPECT_EQ(Pixel(X0() + 20, Y0() + 1), DisplayState().BackgroundColor);
 
   // A bin beyond the right edge has no line.
   DisplayState().FreqMarkerBin = 4000;
-  Form1->fft_viiva_on();
+  Form1->PictureCycle().fft_viiva_on();
   EXPECT_EQ(DisplayState().FreqMarkerShown, 0);
   EXPECT_EQ(DisplayState().FreqMarker1X, 0);
 }
@@ -244,10 +244,10 @@ TEST_F(GraticuleTest, FrequencyMarkerLineLandsOnItsBinAndComesOffAgain) {
 TEST_F(GraticuleTest, ATextPrintedThenErasedRestoresThePicture) {
   const QImage before = Picture();
   const int x = X0() + 510, y = ScopeState().TextLineY;
-  Form1->TulostaTeksti("12.5mV", x, y, DisplayState().Ch1Color);
+  Form1->PictureCycle().TulostaTeksti("12.5mV", x, y, DisplayState().Ch1Color);
   const QImage printed = Picture();
   EXPECT_GT(DifferentPixels(printed, before), 10);
-  Form1->TulostaTeksti("12.5mV", x, y, DisplayState().BackgroundColor);
+  Form1->PictureCycle().TulostaTeksti("12.5mV", x, y, DisplayState().BackgroundColor);
   EXPECT_EQ(DifferentPixels(Picture(), before), 0);
 }
 
@@ -279,7 +279,7 @@ TEST_F(GraticuleTest, EveryTextEndsBeforeTheNextFieldBegins) {
   const TColor ink = DisplayState().Ch1Color;
   for (const Field& f : fields) {
     Wipe();
-    Form1->TulostaTeksti(f.text, f.x, f.y, ink);
+    Form1->PictureCycle().TulostaTeksti(f.text, f.x, f.y, ink);
     int last = -1;
     for (int x = f.x; x < View().Image->Width(); ++x)
       for (int y = f.y; y < f.y + display::kNoteLinePitch; ++y)
@@ -304,7 +304,7 @@ TEST_F(GraticuleTest, LabelsAreErasedByReprintingThemInTheBackground) {
   EXPECT_GT(rowsDiffer(Picture(), 0, Y0() - 1), 50);
   EXPECT_GT(rowsDiffer(Picture(), ScopeState().TextLineY, TForm1::kImage1Height), 10);
 
-  Form1->tekstit_pois();
+  Form1->PictureCycle().tekstit_pois();
   EXPECT_EQ(rowsDiffer(Picture(), 0, Y0() - 1), 0);
   EXPECT_EQ(rowsDiffer(Picture(), ScopeState().TextLineY, TForm1::kImage1Height), 0);
   EXPECT_EQ(GridMismatches(), 0);
@@ -312,8 +312,8 @@ TEST_F(GraticuleTest, LabelsAreErasedByReprintingThemInTheBackground) {
   // And tekstit brings exactly the same picture back.
   Wipe();
   const QImage labelled = Picture();
-  Form1->tekstit_pois();
-  Form1->tekstit();
+  Form1->PictureCycle().tekstit_pois();
+  Form1->PictureCycle().tekstit();
   EXPECT_EQ(DifferentPixels(Picture(), labelled), 0);
 }
 
@@ -322,24 +322,24 @@ TEST_F(GraticuleTest, SpanLabelFollowsTheTimeBaseAndReplacesTheOldOne) {
   Wipe();
   const QImage empty = Picture();
   ScopeState().TimePerDiv = 250;  // 2.5 us per division
-  Form1->f_alue();
+  Form1->PictureCycle().f_alue();
   EXPECT_EQ(DisplayState().SpanText, "25MHz");
   const QImage only25 = Picture();
 
   ScopeState().TimePerDiv = 100000;
-  Form1->f_alue();
+  Form1->PictureCycle().f_alue();
   EXPECT_EQ(DisplayState().SpanText, "60kHz");
   // The old label is gone: the same as printing the new one on a clean picture.
   const QImage replaced = Picture();
-  Form1->TulostaTeksti("60kHz", X0() + 592, 3, DisplayState().BackgroundColor);
+  Form1->PictureCycle().TulostaTeksti("60kHz", X0() + 592, 3, DisplayState().BackgroundColor);
   EXPECT_EQ(DifferentPixels(Picture(), empty), 0);
-  Form1->TulostaTeksti("60kHz", X0() + 592, 3, DisplayState().TimeMarkerColor);
+  Form1->PictureCycle().TulostaTeksti("60kHz", X0() + 592, 3, DisplayState().TimeMarkerColor);
   EXPECT_EQ(DifferentPixels(Picture(), replaced), 0);
   EXPECT_GT(DifferentPixels(only25, replaced), 0);
 
   // A time base with no span keeps the label that is shown.
   ScopeState().TimePerDiv = 123;
-  Form1->f_alue();
+  Form1->PictureCycle().f_alue();
   EXPECT_EQ(DisplayState().SpanText, "60kHz");
 }
 
@@ -359,21 +359,21 @@ TEST_F(GraticuleTest, EraseThenDrawOfTracesRestoresTheGraticuleExactly) {
   const QImage graticule = Picture();
   ASSERT_EQ(View().LineDrawn, 1);
   // The erase takes the trigger-position tick off with the traces.
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   const QImage bare = Picture();
   EXPECT_GT(DifferentPixels(bare, graticule), 0);
   EXPECT_LE(DifferentPixels(bare, graticule), 14);
 
   for (int round = 0; round < 3; ++round) {
-    Form1->piirrot();
+    Form1->PictureCycle().piirrot();
     EXPECT_GT(DifferentPixels(Picture(), bare), 300);
     // The next capture: erase the old traces, change the samples, draw again.
-    Form1->poisto();
+    Form1->PictureCycle().poisto();
     EXPECT_EQ(DifferentPixels(Picture(), bare), 0) << round;
     FillCh2([round](int i) { return (i * 5 + 40 * round) % 256; });
   }
   ScopeState().TracesShown = 0;
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_EQ(DifferentPixels(Picture(), graticule), 0);
 }
 

@@ -111,12 +111,12 @@ TEST_F(PictureTest, DrawingAGlyphTwiceLeavesThePictureAsItWas) {
   UseKnownRecords();
   Wipe();
   const QImage before = Picture();
-  Form1->y1_viiva();
+  Form1->PictureCycle().y1_viiva();
   EXPECT_TRUE(PixelsOf(DisplayState().Ch1Color).empty());
   EXPECT_EQ(picture_test::DifferentPixels(before, Picture()), 8);
-  Form1->y1_viiva();
-  Form1->y2_viiva();
-  Form1->y2_viiva();
+  Form1->PictureCycle().y1_viiva();
+  Form1->PictureCycle().y2_viiva();
+  Form1->PictureCycle().y2_viiva();
   EXPECT_EQ(Picture(), before);
 }
 

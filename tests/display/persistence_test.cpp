@@ -125,8 +125,8 @@ class PersistenceTest : public PictureTest {
   // One capture of a flat CH1 trace at `code`, taken in as the cycle erases it.
   void Capture(int code) {
     FillCh1([code](int) { return code; });
-    Form1->piirrot();
-    Form1->poisto();
+    Form1->PictureCycle().piirrot();
+    Form1->PictureCycle().poisto();
   }
   static int Row(int code) { return ScopeState().ScreenY0 + 255 - code; }
   display::PersistenceStores& Stores() { return display::PersistenceStoresOf(View()); }
@@ -150,7 +150,7 @@ TEST_F(PersistenceTest, PressDrawsTheLegendOfBothRampsAndHidesTheLiveTrace) {
   // The first trace is drawn only as it is taken in.
   const QImage before = Picture();
   FillCh1([](int) { return 100; });
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_EQ(DifferentPixels(Picture(), WithFrameRows(before, View())), 0);
 }
 

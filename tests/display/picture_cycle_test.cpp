@@ -44,19 +44,19 @@ TEST_P(EveryModeTest, EraseAfterDrawRestoresTheWipedPicture) {
   Wipe();
   // The graticule's trigger tick comes off with the first erase, as the
   // traces do: start from there.
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   const QImage wiped = Picture();
 
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   const QImage drawn = Picture();
   EXPECT_GT(DifferentPixels(drawn, wiped), 300);
 
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   EXPECT_EQ(DifferentPixels(Picture(), WithFrameRows(wiped, View())), 0);
   EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn || View().MathDrawn);
 
   // The next capture cycle draws the same again.
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_EQ(DifferentPixels(Picture(), drawn), 0);
 }
 
@@ -104,19 +104,19 @@ TEST_F(PictureTest, DrawingTwiceDrawsOnceAndErasingTwiceErasesOnce) {
   ScopeState().DisplayStart = 900;
   FillBusySignals();
   Wipe();
-  Form1->poisto();  // the graticule's trigger tick
+  Form1->PictureCycle().poisto();  // the graticule's trigger tick
   const QImage wiped = Picture();
 
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_TRUE(View().Ch1Drawn && View().Ch2Drawn && View().LineDrawn);
   const QImage once = Picture();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_EQ(DifferentPixels(Picture(), once), 0);
 
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   const QImage erased = Picture();
   EXPECT_EQ(DifferentPixels(erased, WithFrameRows(wiped, View())), 0);
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   EXPECT_EQ(DifferentPixels(Picture(), erased), 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(PictureTest, AfterAWipeEraseDrawsNothing) {
   FillBusySignals();
   Wipe();
   const QImage fresh = Picture();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   Wipe();
   const QImage wiped = Picture();
   EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn || View().MathDrawn);
@@ -134,14 +134,14 @@ TEST_F(PictureTest, AfterAWipeEraseDrawsNothing) {
   EXPECT_EQ(DifferentPixels(wiped, fresh), 0);
 
   // No trace comes off (drawing one would put it on): only the tick goes.
-  Form1->poisto();
-  Form1->viiva();
+  Form1->PictureCycle().poisto();
+  Form1->PictureCycle().viiva();
   EXPECT_EQ(DifferentPixels(Picture(), wiped), 0);
 }
 
 TEST_F(PictureTest, WithCh1OffOnlyCh2AndTheTriggerTickAreDrawn) {
   // The erase before a new start point, as the position controls do.
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   ScopeState().DisplayStart = 900;
   // CH1 flat at code 200 (row y0 + 55), CH2 flat at code 50 (row y0 + 205).
   FillCh1([](int) { return 200; });
@@ -149,7 +149,7 @@ TEST_F(PictureTest, WithCh1OffOnlyCh2AndTheTriggerTickAreDrawn) {
   ScopeState().Settings.Channels[0].On = 0;
   const int x0 = View().X0, y0 = View().Y0;
 
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_FALSE(View().Ch1Drawn);
   EXPECT_TRUE(View().Ch2Drawn);
   EXPECT_TRUE(View().LineDrawn);
@@ -161,19 +161,19 @@ TEST_F(PictureTest, WithCh1OffOnlyCh2AndTheTriggerTickAreDrawn) {
 }
 
 TEST_F(PictureTest, SpectrumViewLeavesTheTriggerTickAlone) {
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   ScopeState().DisplayStart = 900;
   ScopeState().SpectrumMode = 1;
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_FALSE(View().LineDrawn);
 
   ScopeState().SpectrumMode = 0;
-  Form1->poisto();
-  Form1->piirrot();
+  Form1->PictureCycle().poisto();
+  Form1->PictureCycle().piirrot();
   ASSERT_TRUE(View().LineDrawn);
   const QImage withTick = Picture();
   ScopeState().SpectrumMode = 1;
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   EXPECT_TRUE(View().LineDrawn);
   const int x0 = View().X0, y0 = View().Y0;
   EXPECT_EQ(FromQRgb(Picture().pixel(x0 + 46, y0 + 253)), FromQRgb(withTick.pixel(x0 + 46, y0 + 253)));
@@ -183,15 +183,15 @@ TEST_F(PictureTest, MathModesChooseWhichTracesAreDrawn) {
   FillBusySignals();
   ScopeState().MathOff = 0;
   DisplayState().XYPlotMode = 1;
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn);
   EXPECT_TRUE(View().MathDrawn);
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   DisplayState().XYPlotMode = 0;
 
   // An arithmetic trace is shown with both channels, drawn with a wide pen.
   DisplayState().Ch1MinusCh2Mode = 1;
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_TRUE(View().Ch1Drawn && View().Ch2Drawn && View().MathDrawn);
   EXPECT_EQ(picture_test::View().TracePenWidth, 1);
   EXPECT_EQ(ScopeState().MathOff, 0);
@@ -199,12 +199,12 @@ TEST_F(PictureTest, MathModesChooseWhichTracesAreDrawn) {
 
   // Both channels at their ground codes (200 and 50) put the math trace at
   // mid-screen, clear of the channel traces, in the math colour.
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   ScopeState().Channels[0].GroundLevel = 55;
   ScopeState().Channels[1].GroundLevel = 205;
   FillCh1([](int) { return 200; });
   FillCh2([](int) { return 50; });
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   // (Row 128 is the centre line of the graticule.)
   EXPECT_EQ(Pixel(View().X0 + 205, View().Y0 + 128), ~(DisplayState().Math1PenColor ^ DisplayState().GridPenColor) & 0xFFFFFF);
   EXPECT_EQ(Pixel(View().X0 + 205, View().Y0 + 129), DisplayState().Math1Color);  // width 2
@@ -215,10 +215,10 @@ TEST_F(PictureTest, DotsStayUntilTheNextWipe) {
   ScopeState().DotJoin = 0;
   Wipe();
   const QImage wiped = Picture();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   const QImage dots = Picture();
-  Form1->poisto();
-  Form1->piirrot();
+  Form1->PictureCycle().poisto();
+  Form1->PictureCycle().piirrot();
   // Setting a pixel twice leaves it set: the dots of both captures remain.
   EXPECT_EQ(DifferentPixels(Picture(), dots), 0);
   EXPECT_GT(DifferentPixels(dots, wiped), 300);
@@ -247,13 +247,13 @@ TEST_F(PictureTest, AutosetButtonsFollowMathAndSpectrumModes) {
   };
 
   ScopeState().MathOff = 0;  // any math mode, XY and Invert CH2 included
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
   EXPECT_TRUE(all(false));
   ScopeState().MathOff = 1;
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
   EXPECT_TRUE(all(true));
   ScopeState().SpectrumMode = 1;
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
   EXPECT_TRUE(all(false));
 }
 
@@ -268,7 +268,7 @@ TEST_F(PictureTest, BitViewExpandsTheCapturedBytes) {
   FillCh1([](int) { return 77; });
   FillCh2([](int) { return 77; });
 
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   const int ch2[8] = {96, 32, 96, 32, 32, 32, 32, 32};
   for (int b = 0; b < 8; ++b) {
     EXPECT_EQ(ScopeState().Ch2Samples()[1024 + b], ch2[b]) << b;

@@ -13,6 +13,7 @@
 #include "display/display_state.h"
 #include "display/scope_view.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
 #include "support/app_harness.h"
@@ -39,7 +40,7 @@ inline void UseInterpolatedTimeBase(int step, bool linear) {
 
 inline void Wipe() {
   ScopeState().ClearPending = 1;
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
 }
 
 inline void FillChannel(int base, const std::function<int(int)>& code) {

@@ -44,7 +44,7 @@ class ColorTest : public PictureTest {
   void DrawFlatCh1() {
     picture_test::FillCh1([](int) { return 100; });
     picture_test::Wipe();
-    Form1->piirrot();
+    Form1->PictureCycle().piirrot();
   }
   int Ch1TraceRow() const { return ScopeState().ScreenY0 + 255 - 100; }
 };

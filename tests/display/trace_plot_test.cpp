@@ -224,34 +224,34 @@ TEST_F(PictureTest, TracesOnTheRailsLieOnTheFrameRows) {
   FillCh1([](int) { return 255; });
   FillCh2([](int) { return 0; });
   // piirra draws with the not-xor pen: each second call erases.
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(1);
   for (int p = 0; p < 651; ++p) ASSERT_EQ(View().PlotPoints[p].y, y0 - 1) << p;
-  Form1->piirra(1);
-  Form1->piirra(2);
+  Form1->PictureCycle().piirra(1);
+  Form1->PictureCycle().piirra(2);
   for (int p = 0; p < 651; ++p) ASSERT_EQ(View().PlotPoints[p].y, y0 + 257) << p;
-  Form1->piirra(2);
+  Form1->PictureCycle().piirra(2);
 
   // Drawn: nothing on the rows of codes 255 and 0, the frame rows in the frame colour.
   const QImage graticule = Picture();
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   for (int x = x0; x <= x0 + 650; x += 25) {
     EXPECT_EQ(Picture().pixel(x, y0), graticule.pixel(x, y0)) << x;
     EXPECT_EQ(Picture().pixel(x, y0 + 255), graticule.pixel(x, y0 + 255)) << x;
     EXPECT_EQ(Pixel(x, y0 - 1), DisplayState().BrightGridColor) << x;
     EXPECT_EQ(Pixel(x, y0 + 257), DisplayState().BrightGridColor) << x;
   }
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
 
   // With a math display shown the top stays on the top grid line; inverted,
   // CH2's code 0 is drawn at the top.
   ScopeState().MathOff = 0;
   ScopeState().InvertCh2Mode = 1;
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(1);
   EXPECT_EQ(View().PlotPoints[0].y, y0);
-  Form1->piirra(1);
-  Form1->piirra(2);
+  Form1->PictureCycle().piirra(1);
+  Form1->PictureCycle().piirra(2);
   EXPECT_EQ(View().PlotPoints[0].y, y0);
-  Form1->piirra(2);
+  Form1->PictureCycle().piirra(2);
 }
 
 TEST_F(PictureTest, StoppedTraceShiftFollowsTheTraceNotThePenColour) {
@@ -264,18 +264,18 @@ TEST_F(PictureTest, StoppedTraceShiftFollowsTheTraceNotThePenColour) {
   FillCh2([](int) { return 100; });
   const int y0 = View().Y0;
 
-  Form1->piirra(2);
+  Form1->PictureCycle().piirra(2);
   EXPECT_EQ(View().PlotPoints[0].y, y0 + 155 + 20);
-  Form1->piirra(2);
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(2);
+  Form1->PictureCycle().piirra(1);
   EXPECT_EQ(View().PlotPoints[0].y, y0 + 155 - 10);
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(1);
 
   // Running traces are never shifted.
   ScopeState().AcquisitionIdle = 0;
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(1);
   EXPECT_EQ(View().PlotPoints[0].y, y0 + 155);
-  Form1->piirra(1);
+  Form1->PictureCycle().piirra(1);
 }
 
 TEST_F(PictureTest, BigScreenViewDoublesTheVerticalScale) {

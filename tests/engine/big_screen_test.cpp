@@ -78,20 +78,20 @@ TEST_F(BigScreenTest, DrawsAndErasesTheTracesAtTwiceTheHeight) {
   const display::ScopeView& big = Form10->BigView;
   ASSERT_EQ(big.X0, 25);
   ASSERT_EQ(big.Y0, 24);
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   const QImage empty = BigPicture();
 
   // CH1 flat at code 100, CH2 one code above the bottom rail.
   FillCh1([](int) { return 100; });
   FillCh2([](int) { return 1; });
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   EXPECT_EQ(BigPixel(big.X0 + 410, big.Y0 + 2 * (255 - 100)), DisplayState().Ch1Color);
   EXPECT_EQ(Pixel(View().X0 + 410, View().Y0 + 255 - 100), DisplayState().Ch1Color);
   EXPECT_EQ(BigPixel(big.X0 + 410, big.Y0 + 508), DisplayState().Ch2Color);
   EXPECT_TRUE(big.Ch1Drawn);
 
   // Erasing on the main window erases on the Big Screen with its own flags.
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   EXPECT_FALSE(big.Ch1Drawn);
   EXPECT_EQ(DifferentPixels(BigPicture(), WithFrameRows(empty, big)), 0);
 }
@@ -114,13 +114,13 @@ TEST_F(BigScreenTest, TextsOfTheMainWindowMoveToTheWiderGrid) {
   };
   for (const Case& c : cases) {
     ScopeState().ClearPending = 1;
-    Form1->putsataanko();
+    Form1->PictureCycle().putsataanko();
     const QImage before = BigPicture();
     Form10->TulostaTeksti("Vrms: 1.23V", c.bigX, c.bigY, DisplayState().Ch1Color);
     const QImage expected = BigPicture();
     ScopeState().ClearPending = 1;
-    Form1->putsataanko();
-    Form1->TulostaTeksti("Vrms: 1.23V", c.x, c.y, DisplayState().Ch1Color);
+    Form1->PictureCycle().putsataanko();
+    Form1->PictureCycle().TulostaTeksti("Vrms: 1.23V", c.x, c.y, DisplayState().Ch1Color);
     EXPECT_EQ(DifferentPixels(BigPicture(), expected), 0) << c.x << "," << c.y;
     EXPECT_GT(DifferentPixels(expected, before), 0);
   }
@@ -140,9 +140,9 @@ TEST_F(BigScreenTest, TextsOfTheMainWindowMoveToTheWiderGrid) {
                {"Vrms: 1.23V", true}};
   for (const Text& t : texts) {
     ScopeState().ClearPending = 1;
-    Form1->putsataanko();
+    Form1->PictureCycle().putsataanko();
     const QImage before = BigPicture();
-    Form1->TulostaTeksti(t.text, x0 + 265, 3, DisplayState().TimeMarkerColor);
+    Form1->PictureCycle().TulostaTeksti(t.text, x0 + 265, 3, DisplayState().TimeMarkerColor);
     EXPECT_EQ(DifferentPixels(BigPicture(), before) > 0, t.onBigScreen) << t.text;
   }
 }

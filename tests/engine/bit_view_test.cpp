@@ -10,6 +10,7 @@
 
 #include "display/display_state.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "device/scope_device.h"
 #include "engine/scope_state.h"
 #include "device_fixture.h"
@@ -41,9 +42,9 @@ class BitViewTest : public StartupTest {
   // colour it leaves no red behind.
   bool NoticeReads(const std::string& text) {
     if (NoticePixels() < 20) return false;
-    Form1->TulostaTeksti(text, ScopeState().ScreenX0 + 265, 3, DisplayState().BackgroundColor);
+    Form1->PictureCycle().TulostaTeksti(text, ScopeState().ScreenX0 + 265, 3, DisplayState().BackgroundColor);
     const bool gone = NoticePixels() == 0;
-    Form1->TulostaTeksti(text, ScopeState().ScreenX0 + 265, 3, 0x0000FF);
+    Form1->PictureCycle().TulostaTeksti(text, ScopeState().ScreenX0 + 265, 3, 0x0000FF);
     return gone;
   }
 };

@@ -61,7 +61,7 @@ TEST_F(CaptureReadersTest, EachReaderShowsTheCaptureItIsHandedNotWhatTheScopeHol
   };
   const auto picture = [&] { return bytesOf(Picture()); };
   const ReaderRow rows[] = {
-      {"picture", [](const display::Capture& c) { Wipe(); Form1->DrawCapture(c); }, picture},
+      {"picture", [](const display::Capture& c) { Wipe(); Form1->PictureCycle().DrawCapture(c); }, picture},
       {"RMS and dBm read-outs", [](const display::Capture& c) { Wipe(); Form1->Markers().rms_out(c); }, picture},
       {"waveform parameters", [](const display::Capture& c) { Form1->Markers().measure(c); },
        [] {
@@ -83,7 +83,7 @@ TEST_F(CaptureReadersTest, EachReaderShowsTheCaptureItIsHandedNotWhatTheScopeHol
        [](const display::Capture& c) {
          if (!Form10->Visible()) Form1->GrSpeedButton1->Click();
          Wipe();
-         Form1->DrawCapture(c);
+         Form1->PictureCycle().DrawCapture(c);
        },
        [&] { return bytesOf(Form10->Image10->Picture()->Image()); }},
   };

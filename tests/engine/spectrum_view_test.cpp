@@ -16,6 +16,7 @@
 #include "display/spectrum.h"
 #include "engine/control_panel.h"
 #include "engine/main_form.h"
+#include "engine/picture/picture_controller.h"
 #include "device/scope_device.h"
 #include "engine/scope_state.h"
 #include "support/app_harness.h"
@@ -185,12 +186,12 @@ TEST_F(SpectrumViewTest, LogAxisAndBackRestoresTheLinearLevelsZoomAndMarker) {
 // (no earlier trace left over): the same as a freshly wiped picture.
 int RightmostTraceColumn(TImage* image, const display::ScopeView& view) {
   const QImage drawn = image->Picture()->Image().copy();
-  Form1->poisto();
+  Form1->PictureCycle().poisto();
   const QImage erased = image->Picture()->Image().copy();
   ScopeState().ClearPending = 1;
-  Form1->putsataanko();
+  Form1->PictureCycle().putsataanko();
   EXPECT_TRUE(image->Picture()->Image() == erased);
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   for (int x = view.X0 + view.GridWidth; x >= view.X0; --x)
     for (int y = view.Y0; y <= view.Y0 + 256 * view.VScale; ++y)
       if (drawn.pixel(x, y) != erased.pixel(x, y)) return x;
@@ -207,8 +208,8 @@ TEST_F(SpectrumViewTest, EveryZoomStepDrawsItsOwnWidthInBothDirections) {
   // Levels well above the floor at every point, so the trace shows everywhere.
   for (std::size_t i = 0; i < ScopeState().Ch1Samples().size(); ++i) ScopeState().Ch1Samples()[i] = static_cast<std::int32_t>(60 + (i * 13) % 90);
   ScopeState().ClearPending = 1;
-  Form1->putsataanko();
-  Form1->piirrot();
+  Form1->PictureCycle().putsataanko();
+  Form1->PictureCycle().piirrot();
   TGrSpeedButton* const zooms[] = {Form1->SpeedButtonZoom1, Form1->SpeedButtonZoom2, Form1->SpeedButtonZoom4,
                                    Form1->SpeedButtonZoom8, Form1->SpeedButtonZoom4, Form1->SpeedButtonZoom2,
                                    Form1->SpeedButtonZoom1};
@@ -227,7 +228,7 @@ TEST_F(SpectrumViewTest, EveryZoomStepDrawsItsOwnWidthInBothDirections) {
 TEST_F(SpectrumViewTest, WindowChoiceRedrawsOnlyTheSpectrum) {
   // Scope mode: the stored window changes, the picture does not.
   for (std::size_t k = 0; k < kCaptureBytes; ++k) ScopeState().ScopeSampleBlock[k] = static_cast<std::int32_t>(100 + k % 50);
-  Form1->piirrot();
+  Form1->PictureCycle().piirrot();
   const QImage before = Form1->Image1->Picture()->Image().copy();
   Form1->Hanning1->Click();
   EXPECT_EQ(Form1->Image1->Picture()->Image(), before);

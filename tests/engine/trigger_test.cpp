@@ -7,6 +7,7 @@
 #include "display/display_state.h"
 #include "engine/control_panel.h"
 #include "engine/notice_dialogs.h"
+#include "engine/picture/picture_controller.h"
 #include "startup_fixture.h"
 #include "support/program_states.h"
 
@@ -26,7 +27,7 @@ class TriggerTest : public DeviceTest {
 
   static void Wipe() {
     ScopeState().ClearPending = 1;
-    Form1->putsataanko();
+    Form1->PictureCycle().putsataanko();
   }
   static QImage Picture() { return Form1->Image1->Picture()->Image().copy(); }
   static TColor Pixel(int x, int y) { return Form1->Image1->Canvas()->Pixels(x, y); }

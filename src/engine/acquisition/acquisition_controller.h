@@ -29,6 +29,10 @@ namespace engine::front_panel {
 class FrontPanelController;
 }
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::acquisition {
 
 // Where the Run loop stands; the numbers are those the loop has always used.
@@ -43,11 +47,7 @@ class AcquisitionHost {
   virtual engine::calibration::CalibrationController& Calibration() = 0;
   virtual engine::spectrum::SpectrumController& Spectrum() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
-  virtual void DrawCapture(const display::Capture& capture) = 0;
-  virtual void RedrawWithoutPositionOffset() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
 
  protected:
   ~AcquisitionHost() = default;

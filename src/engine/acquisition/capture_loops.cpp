@@ -9,6 +9,7 @@
 #include "engine/control_panel.h"
 #include "engine/picture_settings.h"
 #include "device/scope_device.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/os/numeric.h"
 #include "platform/ui/vcl.h"
@@ -51,9 +52,9 @@ void AcquisitionController::SpeedButtonRunClick(TObject* /*Sender*/) {
     SetSingleEnabled(false);
     host_.Persistence().StartHistoryRecording();
     if (auto* twin = TwinControl(&FrontPanelControls::SpeedButtonRun)) twin->SetDown(true);
-    host_.RedrawWithoutPositionOffset();
+    host_.PictureCycle().RedrawWithoutPositionOffset();
     if (ScopeState.ClearOnRunSingle) {
-      host_.poisto();
+      host_.PictureCycle().poisto();
       ScopeState.TracesShown = 0;
     }
     Phase = RunPhase::Start;
@@ -73,7 +74,7 @@ void AcquisitionController::SpeedButtonRunClick(TObject* /*Sender*/) {
   controls_.Timer4.SetEnabled(false);
   DemoPaceTicks = 0;
   SetStatusText("Stopped");
-  if (engine::ActivePersistence(*this) == 2) host_.poisto();
+  if (engine::ActivePersistence(*this) == 2) host_.PictureCycle().poisto();
   if (!ScopeState.SpectrumMode) host_.Persistence().ShowNewestHistory();
 }
 
@@ -104,7 +105,7 @@ void AcquisitionController::FastTimer1Timer(TObject* /*Sender*/) {
     ScopeState.AverageBlend = 0;
     ScopeState.SingleStop = 1;
     SetSingleDown(false);
-    host_.putsataanko();
+    host_.PictureCycle().putsataanko();
     ScopeState.RunStop = 0;
     if (!ScopeState.DemoMode) device_.Resetoi_500();
     RunningShown = 0;
@@ -193,7 +194,7 @@ void AcquisitionController::ApplySettingsForSingle() {
   ScopeState.AverageBlend = 0;
   ScopeState.RunStop = 1;
   SetRunDown(false);
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
 }
 
 void AcquisitionController::SpeedButtonSingleClick(TObject* /*Sender*/) {
@@ -203,9 +204,9 @@ void AcquisitionController::SpeedButtonSingleClick(TObject* /*Sender*/) {
   }
   const bool down = panel_.SpeedButtonSingle->Down();
   MirrorToTwin(panel_, &FrontPanelControls::SpeedButtonSingle);
-  host_.RedrawWithoutPositionOffset();
+  host_.PictureCycle().RedrawWithoutPositionOffset();
   if (ScopeState.ClearOnRunSingle) {
-    host_.poisto();
+    host_.PictureCycle().poisto();
     ScopeState.TracesShown = 0;
   }
   LeaveFileDisplay();
@@ -271,7 +272,7 @@ void AcquisitionController::FastTimer2Timer(TObject* /*Sender*/) {
 // ---------------------------------------------------------------- blocking captures
 
 void AcquisitionController::SingleClick() {
-  host_.RedrawWithoutPositionOffset();
+  host_.PictureCycle().RedrawWithoutPositionOffset();
   if (!ScopeState.ScopeFileReplay) LeaveFileDisplay();
   ScopeState.SettingsChanged = 1;
   ApplySettingsForSingle();

@@ -9,6 +9,7 @@
 #include "device/demo_source.h"
 #include "device/scope_device.h"
 #include "engine/capture_unpack.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 #include "display/display_state.h"
@@ -53,7 +54,7 @@ void AcquisitionController::tee_demo_taulut() {
 
 void AcquisitionController::tee_demo() {
   const bool demo1 = device_.Demo().BuildPeriods(ScopeState.DemoSourceTable, DemoSettingsNow(*this, panel_));
-  host_.TulostaTeksti(demo1 ? "DEMO 1" : "DEMO 2", ScopeState.ScreenX0 + 307, 3, DisplayState.BrightGridColor);
+  host_.PictureCycle().TulostaTeksti(demo1 ? "DEMO 1" : "DEMO 2", ScopeState.ScreenX0 + 307, 3, DisplayState.BrightGridColor);
 }
 
 void AcquisitionController::triggaa_demo() { device_.Demo().Trigger(ScopeState.DemoSourceTable, DemoSettingsNow(*this, panel_)); }

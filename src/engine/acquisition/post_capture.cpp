@@ -6,6 +6,7 @@
 #include "engine/picture_settings.h"
 #include "device/scope_device.h"
 #include "engine/capture_unpack.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/spectrum_hold.h"
 #include "io/sample_export.h"
@@ -19,7 +20,7 @@ void AcquisitionController::PostCaptureSteps(CaptureMode mode) {
   const bool run = mode == CaptureMode::Run;
 
   // The erase needs the old samples.
-  host_.poisto();
+  host_.PictureCycle().poisto();
   ScopeState.PlotMethod = ScopeState.Settings.TimeBaseRow == engine::kTimeBase02us ? 1
                           : ScopeState.Settings.TimeBaseRow == engine::kTimeBase01us ? 2 : 0;
 
@@ -79,7 +80,7 @@ void AcquisitionController::PostCaptureSteps(CaptureMode mode) {
   // the traces (a cleared display, a change of source) is over.
   ScopeState.TracesShown = 1;
   ScopeState.CaptureUnpacked = 0;
-  host_.DrawCapture(capture);
+  host_.PictureCycle().DrawCapture(capture);
   if (!ScopeState.SpectrumMode) ScopeState.TraceValid = ScopeState.ScopeFileReplay ? 0 : 1;
 }
 

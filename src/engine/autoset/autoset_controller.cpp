@@ -12,6 +12,7 @@
 #include "engine/control_panel.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/markers/markers_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
 #include "widgets/control_maker.h"
@@ -111,7 +112,7 @@ void AutosetController::AutosetChannel(int channel) {
     if (!ch1)
       press(panel_.SpeedButtonCh1, host_.FrontPanel(), &FrontPanelController::SpeedButtonCh1Click, ch1WasHidden);
     if (completed) {
-      host_.ClearHiddenReadouts();
+      host_.PictureCycle().ClearHiddenReadouts();
       press(panel_.SpeedButtonRun, host_.Acquisition(), &AcquisitionController::SpeedButtonRunClick);
     }
     ScopeState.AutosetRunning = 0;

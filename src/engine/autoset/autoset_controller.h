@@ -19,6 +19,9 @@ class FrontPanelController;
 namespace engine::markers {
 class MarkersController;
 }
+namespace engine::picture {
+class PictureController;
+}
 
 namespace engine::autoset {
 
@@ -35,7 +38,7 @@ class AutosetHost {
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
   virtual engine::markers::MarkersController& Markers() = 0;
-  virtual void ClearHiddenReadouts() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
 
  protected:
   ~AutosetHost() = default;

@@ -19,6 +19,7 @@
 #include "engine/form9.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "device/scope_device.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
 #include "platform/ini/ini_file.h"
@@ -336,8 +337,8 @@ void CalibrationController::calibrate() {
 
   ShowCalibratingPanel(controls_.CalibratingPanel, false);
   ScopeState.ClearPending = 1;
-  host_.putsataanko();
-  host_.piirrot();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().piirrot();
   ScopeState.CalibrationCompleted = complete;
 }
 

@@ -22,6 +22,10 @@ namespace engine::front_panel {
 class FrontPanelController;
 }
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::calibration {
 
 struct Readings;
@@ -43,8 +47,7 @@ class CalibrationHost {
  public:
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
-  virtual void putsataanko() = 0;
-  virtual void piirrot() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
 
  protected:
   ~CalibrationHost() = default;

@@ -13,6 +13,9 @@
 class TForm5;
 class TGrSpeedButton;
 
+namespace engine::picture {
+class PictureController;
+}
 namespace engine::spectrum {
 class SpectrumController;
 }
@@ -31,13 +34,11 @@ namespace engine::files {
 // picture cycle, and the panel's handlers the data file goes through.
 class FilesHost {
  public:
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
   virtual engine::markers::MarkersController& Markers() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::spectrum::SpectrumController& Spectrum() = 0;
-  virtual void poisto() = 0;
-  virtual void putsataanko() = 0;
-  virtual void piirrot() = 0;
   virtual void GrSpeedButton15Click(TObject* Sender) = 0;
 
  protected:

@@ -8,6 +8,7 @@
 
 #include "display/display_state.h"
 #include "engine/add_text.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
 #include "platform/ini/ini_file.h"
@@ -124,10 +125,10 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
     probe->SetDown(true);
     if (probe->OnClick) probe->OnClick(probe);
   }
-  host_.poisto();
+  host_.PictureCycle().poisto();
   if (ScopeState.SpectrumMode) {
     host_.Spectrum().SpeedButton22Click(nullptr);
-    host_.poisto();
+    host_.PictureCycle().poisto();
   }
   if (d.Ch1Ground) ScopeState.Channels[0].FileGround = *d.Ch1Ground;
   if (d.Ch2Ground) ScopeState.Channels[1].FileGround = *d.Ch2Ground;
@@ -182,8 +183,8 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
   host_.Spectrum().SpeedButton22Click(nullptr);
   // Nothing of the spectrum pass stays on the picture.
   ScopeState.ClearPending = 1;
-  host_.putsataanko();
-  host_.piirrot();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().piirrot();
   host_.Markers().rms_out();
   ScopeState.ScopeFileReplay = 0;
   ScopeState.MathOff = mathOff;

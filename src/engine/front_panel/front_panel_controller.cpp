@@ -7,6 +7,7 @@
 
 #include "engine/acquisition/acquisition_controller.h"
 #include "engine/markers/markers_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/settings_packet.h"
 
@@ -65,18 +66,18 @@ void FrontPanelController::Set_DACs() {
 
 void FrontPanelController::asetus(const std::string& label, int kind) {
   if (kind == 0) ScopeState.CaptureCount = 0;
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   if (ScopeState.SpectrumMode) host_.Markers().kursoridb();
 
   if (kind == 1 || kind == 2) {
     if (ScopeState.Settings.TriggerSource == SourceCode(ChannelTriggerSource(kind))) ScopeState.CaptureCount = 0;
-    host_.ShowRangeLabel(kind, label);
+    host_.PictureCycle().ShowRangeLabel(kind, label);
   }
 
   Set_DACs();
   ScopeState.SettingsChanged = 1;
   if (ScopeState.DemoMode) host_.Acquisition().tee_demo();
-  host_.ClearHiddenReadouts();
+  host_.PictureCycle().ClearHiddenReadouts();
   ScopeState.AverageBlend = 10;
 }
 

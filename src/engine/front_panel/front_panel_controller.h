@@ -30,6 +30,10 @@ namespace engine::acquisition {
 class AcquisitionController;
 }
 
+namespace engine::picture {
+class PictureController;
+}
+
 namespace engine::front_panel {
 
 // The trigger source as the settings packet carries it.
@@ -52,21 +56,7 @@ class FrontPanelHost {
   virtual engine::spectrum::SpectrumController& Spectrum() = 0;
   virtual engine::persistence::PersistenceController& Persistence() = 0;
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void piirrot() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
-  virtual void f_alue() = 0;
-  virtual void kursorit() = 0;
-  virtual void t_viiva() = 0;
-  virtual void viiva() = 0;
-  virtual void fft_viiva_on() = 0;
-  virtual void fft_viiva_off() = 0;
-  virtual void y1_viiva() = 0;
-  virtual void y2_viiva() = 0;
-  virtual void ShowRangeLabel(int channel, const std::string& label) = 0;
-  virtual void ShowTimeBaseLabels(const std::string& label, const std::string& rateText) = 0;
-  virtual void ClearHiddenReadouts() = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
 
  protected:
   ~FrontPanelHost() = default;

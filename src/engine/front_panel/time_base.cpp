@@ -11,6 +11,7 @@
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/persistence/persistence_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/os/numeric.h"
 
@@ -76,18 +77,18 @@ void FrontPanelController::ShowTimeBase() {
 // ---------------------------------------------------------------- apply operation
 
 void FrontPanelController::AsetaAika(int pixelStep, const std::string& label) {
-  host_.putsataanko();
-  host_.poisto();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().poisto();
   if (ScopeState.ScopeNoteShown && Form_9) Form_9->note();
   if (ScopeState.ParametersOnScreen && Form_9) Form_9->note_1();
   ScopeState.PlotMethod = 0;
 
   if (ScopeState.SpectrumMode) {
-    host_.f_alue();
+    host_.PictureCycle().f_alue();
     host_.Markers().kursoritaajuus();
-    if (ScopeState.ShownTimePerDiv == ScopeState.TimePerDiv) host_.piirrot();
+    if (ScopeState.ShownTimePerDiv == ScopeState.TimePerDiv) host_.PictureCycle().piirrot();
   } else {
-    host_.ShowTimeBaseLabels(label, NextSampleRateText);
+    host_.PictureCycle().ShowTimeBaseLabels(label, NextSampleRateText);
     ScopeState.PixelStep = static_cast<std::uint16_t>(pixelStep);
   }
 
@@ -104,7 +105,7 @@ void FrontPanelController::AsetaAika(int pixelStep, const std::string& label) {
   if (ScopeState.Settings.DigitalMode) start = 1024;
   ScopeState.DisplayStart = static_cast<std::int32_t>(std::clamp<std::int64_t>(start, 1, 4066));
 
-  if (ScopeState.Magnification > 0.4 && ScopeState.Magnification < 80) host_.piirrot();
+  if (ScopeState.Magnification > 0.4 && ScopeState.Magnification < 80) host_.PictureCycle().piirrot();
 
   const int barMin = numeric::Round32((u * 1024 - 1024) / (u * 32));
   const int barMax = numeric::Round32((u * 1024 + 3072) / (u * 32));
@@ -133,9 +134,9 @@ void FrontPanelController::AsetaAika(int pixelStep, const std::string& label) {
 void FrontPanelController::InterpolationClick() {
   const bool linear = panel_.SpeedButton005us->Down();
   if (Form11) Form11->SpeedButton005us->SetDown(linear);
-  host_.poisto();
+  host_.PictureCycle().poisto();
   DisplayState.InterpolationChoice = linear ? 1 : 0;
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
   host_.Acquisition().SetStatusText(linear ? "Linear interpolation" : "Sine interpolation");
 }
 
@@ -145,9 +146,9 @@ void FrontPanelController::HorizontalPositionChange() {
   // Persistence does not survive a move through the record.
   host_.Persistence().ReleasePersist();
   ScopeState.CaptureCount = 0;
-  host_.putsataanko();
-  host_.fft_viiva_off();
-  host_.poisto();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().fft_viiva_off();
+  host_.PictureCycle().poisto();
 
   TScrollBar* scrollBar2 = window_.ScrollBar2;
   const double x = ScopeState.SpectrumMode ? 1.0 : ScopeState.SampleStep / (ScopeState.PixelStep * (ScopeState.Settings.DigitalMode ? 20.0 : 5.0));
@@ -161,8 +162,8 @@ void FrontPanelController::HorizontalPositionChange() {
     ScopeState.DisplayStart = static_cast<std::int32_t>(std::min<std::int64_t>(start, 4066));
   }
 
-  host_.piirrot();
-  if (ScopeState.SpectrumMode) host_.fft_viiva_on();
+  host_.PictureCycle().piirrot();
+  if (ScopeState.SpectrumMode) host_.PictureCycle().fft_viiva_on();
   // The Big Screen's bar has the same range (the spectrum view widens it).
   if (Form10 && Form10->ScrollBar2) Form10->ScrollBar2->SetParams(position, scrollBar2->Min(), scrollBar2->Max());
 }

@@ -10,6 +10,7 @@
 #include "display/graticule.h"
 #include "engine/control_panel.h"
 #include "engine/front_panel/front_panel_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
@@ -34,7 +35,7 @@ std::uint8_t DeviceLevelFor(const engine::WithScopeStates& states, int position)
 
 void FrontPanelController::TriggerSourceClick(TriggerSource source) {
   const std::uint8_t code = SourceCode(source);
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   if (ScopeState.Settings.TriggerSource == code) {
     ShowTrigger();
     return;
@@ -43,12 +44,12 @@ void FrontPanelController::TriggerSourceClick(TriggerSource source) {
   // The ticks take the new source's colour: drawn again in the old pen
   // (which takes them off), then in the new one.
   const bool positionTick = !ScopeState.SpectrumMode && view_.LineDrawn;
-  if (DisplayState.TriggerOn) host_.t_viiva();
-  if (positionTick) host_.viiva();
+  if (DisplayState.TriggerOn) host_.PictureCycle().t_viiva();
+  if (positionTick) host_.PictureCycle().viiva();
   ScopeState.Settings.TriggerSource = code;
   ShowTrigger();
-  if (DisplayState.TriggerOn) host_.t_viiva();
-  if (positionTick) host_.viiva();
+  if (DisplayState.TriggerOn) host_.PictureCycle().t_viiva();
+  if (positionTick) host_.PictureCycle().viiva();
   window_.Image1->Invalidate();
 
   asetus("", 0);
@@ -74,12 +75,12 @@ void FrontPanelController::TriggerOnClick() {
   ScopeState.Settings.TriggerWanted = 1;
   ShowTrigger();
   if (changed) asetus("", 0);
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
 
   host_.Acquisition().SetStatusText("Trigger on");
   ShowTriggerState();
   if (!DisplayState.TriggerOn) {
-    host_.t_viiva();
+    host_.PictureCycle().t_viiva();
     DisplayState.TriggerOn = 1;
   }
   window_.Timer2->SetEnabled(true);
@@ -92,12 +93,12 @@ void FrontPanelController::TriggerOffClick() {
   ScopeState.Settings.TriggerWanted = 0;
   ShowTrigger();
   if (changed) asetus("", 0);
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
 
   host_.Acquisition().SetStatusText("Trigger off");
   ShowTriggerState();
   if (DisplayState.TriggerOn) {
-    host_.t_viiva();
+    host_.PictureCycle().t_viiva();
     DisplayState.TriggerOn = 0;
   }
   window_.Timer2->SetEnabled(false);
@@ -131,12 +132,12 @@ void FrontPanelController::ShowTrigger() {
 
 void FrontPanelController::TriggerLevelChange() {
   ScopeState.CaptureCount = 0;
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   const int position = panel_.TrackBar3->Position();
   if (DisplayState.TriggerOn) {
-    host_.t_viiva();
+    host_.PictureCycle().t_viiva();
     ScopeState.Settings.TriggerLevel = static_cast<std::uint8_t>(position);
-    host_.t_viiva();
+    host_.PictureCycle().t_viiva();
     window_.Image1->Invalidate();
   } else {
     ScopeState.Settings.TriggerLevel = static_cast<std::uint8_t>(position);

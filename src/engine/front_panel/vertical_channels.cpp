@@ -13,6 +13,7 @@
 #include "engine/instrument_links.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/notice_dialogs.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 
 namespace engine::front_panel {
@@ -30,7 +31,7 @@ struct ChannelPlaces {
   engine::PanelButton engine::RangeStep::*RangeButton;
   std::size_t Index;  // of the channel in the states, CH1 first
   TColor display::DisplaySharedState::*Color;
-  void (FrontPanelHost::*GroundMarker)();
+  void (engine::picture::PictureController::*GroundMarker)();
   int RangeTextX;  // of the volts/div label, right of the picture's left edge
 };
 
@@ -38,12 +39,12 @@ const ChannelPlaces kChannelPlaces[2] = {
     {&FP::TrackBar1, &FP::CH1on, &FP::SpeedButtonCh1, &FP::LabelCh1,
      {&FP::SpeedButton_ac1, &FP::SpeedButton_dc1, &FP::SpeedButton_gnd1}, &engine::RangeStep::Ch1Button,
      0,
-     &display::DisplaySharedState::Ch1Color, &FrontPanelHost::y1_viiva,
+     &display::DisplaySharedState::Ch1Color, &engine::picture::PictureController::y1_viiva,
      10},
     {&FP::TrackBar2, &FP::CH2on, &FP::SpeedButtonCh2, &FP::LabelCh2,
      {&FP::SpeedButton__ac2, &FP::SpeedButton_dc2, &FP::SpeedButton_gnd2}, &engine::RangeStep::Ch2Button,
      1,
-     &display::DisplaySharedState::Ch2Color, &FrontPanelHost::y2_viiva,
+     &display::DisplaySharedState::Ch2Color, &engine::picture::PictureController::y2_viiva,
      70},
 };
 
@@ -157,7 +158,7 @@ void FrontPanelController::PositionChange(int channel) {
     // The recorder's bar too; its handler comes back here with the same position.
     if (ScopeState.OtherInstruments.RecorderPositionFollows) ScopeState.OtherInstruments.RecorderPositionFollows(channel, position);
   };
-  auto groundMarker = [&] { (host_.*c.GroundMarker)(); };
+  auto groundMarker = [&] { (host_.PictureCycle().*c.GroundMarker)(); };
   auto applyOffset = [&] {
     shownPosition = position;
     const std::int32_t cal = ScopeState.Channels[c.Index].OffsetCal;
@@ -189,20 +190,20 @@ void FrontPanelController::PositionChange(int channel) {
   const bool persistDown = panel_.SpeedButton23 && panel_.SpeedButton23->Down();
   if (PositionShiftArmed && !persistDown && !mathShown && ScopeState.AcquisitionIdle && (ScopeState.StartupTick & 4)) {
     // A stopped trace follows the bar without a new capture.
-    host_.poisto();
+    host_.PictureCycle().poisto();
     DisplayState.Channels[c.Index].CapturePos += shownPosition - position;
-    host_.piirrot();
+    host_.PictureCycle().piirrot();
   }
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   PositionShiftArmed = 0;
   copyToTwins();
   PositionShiftArmed = 1;
-  if (mathShown) host_.poisto();
+  if (mathShown) host_.PictureCycle().poisto();
   groundMarker();
   applyOffset();
   if (ScopeState.DemoMode) host_.Acquisition().tee_demo();
   groundMarker();
-  if (mathShown) host_.piirrot();
+  if (mathShown) host_.PictureCycle().piirrot();
   host_.Markers().kursorivoltit();
 }
 
@@ -211,12 +212,12 @@ void FrontPanelController::PositionChange(int channel) {
 void FrontPanelController::ChannelOnClick(int channel) {
   const std::uint8_t mathWasOff = ScopeState.MathOff;
   if (!ScopeState.InvertCh2Mode) ScopeState.MathOff = 1;
-  host_.y1_viiva();
-  host_.y2_viiva();
+  host_.PictureCycle().y1_viiva();
+  host_.PictureCycle().y2_viiva();
   // The click has put "On" in its new state.
   ShowChannel(channel, (panel_.*Places(channel).On)->Down());
-  host_.y1_viiva();
-  host_.y2_viiva();
+  host_.PictureCycle().y1_viiva();
+  host_.PictureCycle().y2_viiva();
   if (Form10 && Form10->Visible()) HorizontalPositionChange();
   ScopeState.MathOff = mathWasOff;
   if (!mathWasOff) {
@@ -246,19 +247,19 @@ void FrontPanelController::ShowChannel(int channel, bool shown) {
 void FrontPanelController::ChannelScopeView(int channel, bool show) {
   const ChannelPlaces& c = Places(channel);
   std::uint8_t& on = ScopeState.Settings.On(channel);
-  host_.putsataanko();
-  host_.kursorit();  // the marker lines go with the old state...
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().kursorit();  // the marker lines go with the old state...
   if (show != (on != 0)) {
-    host_.poisto();
+    host_.PictureCycle().poisto();
     on = show ? 1 : 0;
-    host_.piirrot();
+    host_.PictureCycle().piirrot();
   }
-  host_.kursorit();  // ...and come back with the new one
+  host_.PictureCycle().kursorit();  // ...and come back with the new one
 
   TColor color = DisplayState.*c.Color;
   // CH2 inverted is drawn as the math trace.
   if (channel == 2 && ScopeState.InvertCh2Mode && !ScopeState.MathOff) color = DisplayState.Math2Color;
-  host_.TulostaTeksti(ScopeState.Channels[c.Index].RangeText, ScopeState.ScreenX0 + c.RangeTextX, display::kTopTextY,
+  host_.PictureCycle().TulostaTeksti(ScopeState.Channels[c.Index].RangeText, ScopeState.ScreenX0 + c.RangeTextX, display::kTopTextY,
                       show ? color : DisplayState.BackgroundColor);
   for (FrontPanelControls* p : {&panel_, static_cast<FrontPanelControls*>(Form11)})
     if (p) SetFontColorOf(p->*c.Label, show ? color : clGray);
@@ -269,16 +270,16 @@ void FrontPanelController::ChannelScopeView(int channel, bool show) {
 void FrontPanelController::ChannelSpectrumView(int channel, bool show) {
   const ChannelPlaces& c = Places(channel);
   std::uint8_t& on = ScopeState.Settings.On(channel);
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   if (show != (on != 0)) {
-    host_.poisto();
+    host_.PictureCycle().poisto();
     on = show ? 1 : 0;
     // The spectrum shown is the one of the channel now on.
     if (show) host_.Spectrum().FFT();
-    host_.piirrot();
+    host_.PictureCycle().piirrot();
   }
   const TColor color = DisplayState.*c.Color;
-  host_.TulostaTeksti(ScopeState.Channels[c.Index].RangeText, ScopeState.ScreenX0 + c.RangeTextX, display::kTopTextY,
+  host_.PictureCycle().TulostaTeksti(ScopeState.Channels[c.Index].RangeText, ScopeState.ScreenX0 + c.RangeTextX, display::kTopTextY,
                       show ? color : DisplayState.BackgroundColor);
   for (FrontPanelControls* p : {&panel_, static_cast<FrontPanelControls*>(Form11)})
     if (p) SetFontColorOf(p->*c.Label, show ? color : clGray);

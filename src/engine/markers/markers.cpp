@@ -13,6 +13,7 @@
 #include "engine/control_panel.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/measurement_window.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 #include "platform/ui/vcl.h"
@@ -60,19 +61,19 @@ void MarkersController::Markers1Click(TObject* /*Sender*/) {
   DisplayState.MarkersOn = Markers1->Checked() ? 1 : 0;
   // The rebuilt picture has the marker lines, or none; the read-outs follow.
   ScopeState.ClearPending = 1;
-  host_.putsataanko();
-  host_.piirrot();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().piirrot();
   kursoriaika();
   kursorivoltit();
 }
 
 void MarkersController::RMSCalculation1Click(TObject* /*Sender*/) {
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   TMenuItem* RMSCalculation1 = controls_.RMSCalculation1;
   RMSCalculation1->SetChecked(!RMSCalculation1->Checked());
   MirrorCheck(RMSCalculation1, &TForm11::RMSCalculation1);
   ScopeState.RmsOn = RMSCalculation1->Checked() ? 1 : 0;
-  if (!ScopeState.RmsOn) host_.TulostaTeksti(ScopeState.RmsText, view_.X0 + view_.Texts.Rms, view_.TextLineY, DisplayState.BackgroundColor);
+  if (!ScopeState.RmsOn) host_.PictureCycle().TulostaTeksti(ScopeState.RmsText, view_.X0 + view_.Texts.Rms, view_.TextLineY, DisplayState.BackgroundColor);
 }
 
 void MarkersController::MoreData1Click(TObject* /*Sender*/) {
@@ -102,8 +103,8 @@ void MarkersController::Image1MouseDown(TObject* /*Sender*/, TMouseButton Button
     DisplayState.ScopeNoteX = static_cast<std::int16_t>(std::clamp(X, -32768, 32767));
     DisplayState.ScopeNoteY = static_cast<std::int16_t>(std::clamp(Y, -32768, 32767));
     ScopeState.ClearPending = 1;
-    host_.putsataanko();
-    host_.piirrot();
+    host_.PictureCycle().putsataanko();
+    host_.PictureCycle().piirrot();
   }
   Form_9->Show();
 }
@@ -126,12 +127,12 @@ display::MarkerPens MarkersController::MarkerPens() const {
 }
 
 void MarkersController::dso_down(int x, int y) {
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   display::BeginScopeDrag(view_, Drag, x, y, MarkerPens());
 }
 
 void MarkersController::fft_down(int x, int y) {
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   display::BeginSpectrumDrag(view_, Drag, x, y, MarkerPens(), DisplayState.FreqMarkerShown);
 }
 

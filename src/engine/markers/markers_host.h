@@ -2,9 +2,11 @@
 // and the picture cycle and screen texts they redraw with.
 #pragma once
 
-#include <string>
-
 #include "platform/ui/vcl.h"
+
+namespace engine::picture {
+class PictureController;
+}
 
 namespace engine::markers {
 
@@ -17,9 +19,7 @@ struct MarkerControls {
 
 class MarkersHost {
  public:
-  virtual void putsataanko() = 0;
-  virtual void piirrot() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
+  virtual engine::picture::PictureController& PictureCycle() = 0;
 
  protected:
   ~MarkersHost() = default;

@@ -7,6 +7,7 @@
 #include "display/measurements.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/measurement_window.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 
@@ -89,14 +90,14 @@ void MarkersController::ShowRms(display::SampleBlockView block, const display::C
 
   const int y = view_.TextLineY;
   const int xRms = view_.X0 + view_.Texts.Rms, xDbm = view_.X0 + view_.Texts.Dbm;
-  host_.TulostaTeksti(ScopeState.RmsText, xRms, y, DisplayState.BackgroundColor);
-  host_.TulostaTeksti(ScopeState.DbmText, xDbm, y, DisplayState.BackgroundColor);
+  host_.PictureCycle().TulostaTeksti(ScopeState.RmsText, xRms, y, DisplayState.BackgroundColor);
+  host_.PictureCycle().TulostaTeksti(ScopeState.DbmText, xDbm, y, DisplayState.BackgroundColor);
   const std::string unit = display::RangeVolts(m.RangeCode(channel)).Unit;
   ScopeState.RmsText = ("Vrms: " + r.RmsValue + unit).substr(0, kReadoutChars);
   ScopeState.DbmText = (r.DbmValue + "dBm").substr(0, kReadoutChars);
   const TColor colour = DisplayState.*kReadoutColor[Index(channel)];
-  if (ScopeState.RmsOn) host_.TulostaTeksti(ScopeState.RmsText, xRms, y, colour);
-  if (ScopeState.DbmOn) host_.TulostaTeksti(ScopeState.DbmText, xDbm, y, colour);
+  if (ScopeState.RmsOn) host_.PictureCycle().TulostaTeksti(ScopeState.RmsText, xRms, y, colour);
+  if (ScopeState.DbmOn) host_.PictureCycle().TulostaTeksti(ScopeState.DbmText, xDbm, y, colour);
 }
 
 void MarkersController::measure() {
@@ -129,8 +130,8 @@ void MarkersController::ShowMeasurements(display::SampleBlockView block, const d
 
   if (ScopeState.ParametersOnScreen) {
     ScopeState.ClearPending = 1;
-    host_.putsataanko();
-    host_.piirrot();  // the traces and the list again
+    host_.PictureCycle().putsataanko();
+    host_.PictureCycle().piirrot();  // the traces and the list again
   }
 }
 

@@ -6,6 +6,7 @@
 #include "display/history_state.h"
 #include "engine/big_screen.h"
 #include "engine/persistence/persistence_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -99,7 +100,7 @@ void PersistenceController::BuildHistoryControls() {
 
 void PersistenceController::ScrollBar1Change(TObject*) {
   if (!HistoryState.HistorySliderArmed || !history_.ScrollBar1) return;
-  host_.poisto();
+  host_.PictureCycle().poisto();
   const int position = history_.ScrollBar1->Position();
   HistoryState.HistoryViewIndex = display::HistorySlotOfPosition(position, HistoryState.HistoryIndex, HistoryState.HistoryLength);
   display::ShowHistorySlot(HistoryState, HistoryState.HistoryViewIndex, ScopeState.ScopeSampleBlock, ScopeState.SpectrumInputBlock,
@@ -111,7 +112,7 @@ void PersistenceController::ScrollBar1Change(TObject*) {
     Form10->ScrollBar1->SetPosition(position);
     HistoryState.HistorySliderArmed = 1;
   }
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
   host_.Markers().rms_out();
   host_.Markers().measure();
   host_.FrontPanel().ScrollBar2Change(&window_);

@@ -7,6 +7,9 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::picture {
+class PictureController;
+}
 namespace engine::front_panel {
 class FrontPanelController;
 }
@@ -36,12 +39,10 @@ struct HistoryControls {
 
 class PersistenceHost {
  public:
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual engine::markers::MarkersController& Markers() = 0;
   virtual engine::acquisition::AcquisitionController& Acquisition() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void piirrot() = 0;
 
  protected:
   ~PersistenceHost() = default;

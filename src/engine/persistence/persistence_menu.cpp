@@ -11,6 +11,7 @@
 #include "engine/persistence/persistence_controller.h"
 #include "engine/persistence_controls.h"
 #include "engine/persistence_options.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "widgets/control_maker.h"
 
@@ -71,7 +72,7 @@ void PersistenceController::SpeedButton23Click(TObject*) {
   }
   if ((down && mode == 2) || mode == 3) {
     ScopeState.ClearPending = 1;
-    host_.putsataanko();
+    host_.PictureCycle().putsataanko();
     PersistenceState.LiveTraceOn = 0;
     const TColor colours[2] = {TrueColor(*this, DisplayState.Ch1PenColor), TrueColor(*this, DisplayState.Ch2PenColor)};
     if (mode == 2) {
@@ -96,8 +97,8 @@ void PersistenceController::SpeedButton23Click(TObject*) {
     PersistenceState.LiveTraceOn = 1;
     ScopeState.AcquisitionCountdown = ScopeState.AcquisitionLimit;
     ScopeState.ClearPending = 1;
-    host_.putsataanko();
-    host_.piirrot();
+    host_.PictureCycle().putsataanko();
+    host_.PictureCycle().piirrot();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "display/persistence_state.h"
 #include "engine/control_panel.h"
 #include "engine/markers/markers_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/spectrum_controller.h"
 #include "engine/step_tables.h"
@@ -83,14 +84,14 @@ void SpectrumController::RebuildMathPicture() {
   }
   host_.Markers().kursorivoltit();
   ScopeState.ClearPending = 1;
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   FrontPanelControls* panels[2] = {&panel_, Form11};
   for (FrontPanelControls* p : panels)
     if (p) {
       p->CH1on->SetEnabled(p->SpeedButtonCh1->Enabled());
       p->CH2on->SetEnabled(p->SpeedButtonCh2->Enabled());
     }
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
 }
 
 void SpectrumController::MathModeClick(int mode) {

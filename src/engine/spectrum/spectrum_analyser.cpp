@@ -7,6 +7,7 @@
 #include "display/spectrum.h"
 #include "engine/control_panel.h"
 #include "engine/markers/markers_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
@@ -111,11 +112,11 @@ void SpectrumController::SelectFftWindow(display::FftWindow kind) {
   DisplayState.WindowAmplitudeFactor = factors.Amplitude;
   DisplayState.WindowDensityCorrection = factors.DensityDb;
   if (!ScopeState.SpectrumMode) return;
-  host_.putsataanko();
-  host_.poisto();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().poisto();
   FFT();
   if (ScopeState.LogFreqAxis) LinToLog();
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
   if (side_.MarkersFFTSpectralDensity1 && side_.MarkersFFTSpectralDensity1->Checked()) host_.Markers().kursoridb();
 }
 

@@ -18,6 +18,9 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
+namespace engine::picture {
+class PictureController;
+}
 namespace engine::persistence {
 class PersistenceController;
 }
@@ -33,20 +36,10 @@ namespace engine::spectrum {
 // steps, the marker lines and read-outs, and the handlers of other controls.
 class SpectrumHost {
  public:
+  virtual engine::picture::PictureController& PictureCycle() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::markers::MarkersController& Markers() = 0;
   virtual engine::persistence::PersistenceController& Persistence() = 0;
-  virtual void putsataanko() = 0;
-  virtual void poisto() = 0;
-  virtual void piirrot() = 0;
-  virtual void tekstit() = 0;
-  virtual void tekstit_pois() = 0;
-  virtual void TulostaTeksti(const std::string& text, int x, int y, TColor color) = 0;
-  virtual void kursorit() = 0;
-  virtual void fft_kursorit() = 0;
-  virtual void fft_viiva_on() = 0;
-  virtual void fft_viiva_off() = 0;
-  virtual void y_viivat() = 0;
 
  protected:
   ~SpectrumHost() = default;

@@ -11,6 +11,7 @@
 #include "engine/big_screen.h"
 #include "engine/control_panel.h"
 #include "engine/markers/markers_controller.h"
+#include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
@@ -79,16 +80,16 @@ void SpectrumController::SpeedButtonLogClick(TObject*) {
     return;
   }
   ScopeState.SettingsChanged = 1;
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   ScopeState.LogFreqAxis = 1;
-  host_.fft_viiva_off();
-  host_.poisto();
+  host_.PictureCycle().fft_viiva_off();
+  host_.PictureCycle().poisto();
   LinToLog();
   DisplayState.SpectrumZoom = display::ZoomLinToLog(DisplayState.SpectrumZoom);
   DisplayState.SpectrumPoints = display::kLogAxisPoints;
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
   LinKursLog();
-  host_.fft_viiva_on();
+  host_.PictureCycle().fft_viiva_on();
   SetSpectrumScrollMax(kLogScrollMax);
 }
 
@@ -99,16 +100,16 @@ void SpectrumController::SpeedButtonLinClick(TObject*) {
     return;
   }
   ScopeState.SettingsChanged = 1;
-  host_.putsataanko();
+  host_.PictureCycle().putsataanko();
   ScopeState.LogFreqAxis = 0;
-  host_.fft_viiva_off();
-  host_.poisto();
+  host_.PictureCycle().fft_viiva_off();
+  host_.PictureCycle().poisto();
   LogToLin();
   DisplayState.SpectrumZoom = display::ZoomLogToLin(DisplayState.SpectrumZoom);
   DisplayState.SpectrumPoints = display::kFftPoints;
-  host_.piirrot();
+  host_.PictureCycle().piirrot();
   LogKursLin();
-  host_.fft_viiva_on();
+  host_.PictureCycle().fft_viiva_on();
   SetSpectrumScrollMax(kLinScrollMax);
 }
 
@@ -121,12 +122,12 @@ void SpectrumController::SpectrumZoomClick(TGrSpeedButton* AnalysisControls::*bu
     own->SetDown(true);
     return;
   }
-  host_.putsataanko();
-  host_.fft_viiva_off();
-  host_.poisto();
+  host_.PictureCycle().putsataanko();
+  host_.PictureCycle().fft_viiva_off();
+  host_.PictureCycle().poisto();
   DisplayState.SpectrumZoom = display::ZoomOfButton(factor, ScopeState.LogFreqAxis != 0);
-  host_.piirrot();
-  host_.fft_viiva_on();
+  host_.PictureCycle().piirrot();
+  host_.PictureCycle().fft_viiva_on();
 }
 
 void SpectrumController::SpeedButtonZoom1Click(TObject*) { SpectrumZoomClick(&AnalysisControls::SpeedButtonZoom1, 1); }
@@ -195,7 +196,7 @@ void SpectrumController::fft1Click(TObject*) {
 
   if (!ScopeState.SpectrumMode) {
     // The ground markers go (they are not shown in spectrum mode).
-    host_.y_viivat();
+    host_.PictureCycle().y_viivat();
     // (fft1 going down has released "Oscilloscope" on both windows.)
     if (Form11) Form11->SpeedButton21->SetEnabled(false);
     panel_.SpeedButton21->SetEnabled(false);
@@ -204,14 +205,14 @@ void SpectrumController::fft1Click(TObject*) {
       panel_.SpeedButton21->SetDown(false);
       SpeedButton21Click(&side_.Window);
     }
-    host_.poisto();
+    host_.PictureCycle().poisto();
     side_.Image1.Invalidate();
     for (std::size_t k = 0; k < engine::kCaptureBytes && ScopeState.SpectrumHistoryBlock; ++k) {
       const auto sample = static_cast<std::int16_t>(ScopeState.ScopeSampleBlock[k]);
       std::memcpy(ScopeState.SpectrumHistoryBlock + 2 * k, &sample, sizeof sample);
     }
-    host_.kursorit();
-    host_.tekstit_pois();
+    host_.PictureCycle().kursorit();
+    host_.PictureCycle().tekstit_pois();
 
     // The spectrum of the capture held, on the chosen axis.
     ScopeState.SpectrumMode = 1;
@@ -223,7 +224,7 @@ void SpectrumController::fft1Click(TObject*) {
     DisplayState.ScopeScrollPos = side_.ScrollBar2.Position();
     DisplayState.ScopeDisplayStart = ScopeState.DisplayStart;
     ScopeState.DisplayStart = DisplayState.SpectrumDisplayStart;
-    host_.fft_viiva_on();
+    host_.PictureCycle().fft_viiva_on();
 
     // One channel's spectrum shows.
     DisplayState.SavedCh1On = ScopeState.Settings.Channels[0].On;
@@ -231,16 +232,16 @@ void SpectrumController::fft1Click(TObject*) {
     FrontPanelControls* panels[2] = {&panel_, Form11};
     if (ScopeState.Settings.Channels[0].On) {
       ScopeState.Settings.Channels[1].On = 0;
-      host_.fft_kursorit();
+      host_.PictureCycle().fft_kursorit();
       ShowChannelSettings(2);
       for (FrontPanelControls* p : panels)
         if (p) SetFontColorOf(p->LabelCh2, clGray);
-      host_.TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, display::kTopTextY, DisplayState.BackgroundColor);
-      host_.TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, display::kTopTextY, DisplayState.Ch1Color);
+      host_.PictureCycle().TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, display::kTopTextY, DisplayState.BackgroundColor);
+      host_.PictureCycle().TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, display::kTopTextY, DisplayState.Ch1Color);
     } else {
       ScopeState.Settings.Channels[1].On = 1;
-      host_.TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, display::kTopTextY, DisplayState.BackgroundColor);
-      host_.TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, display::kTopTextY, DisplayState.Ch2Color);
+      host_.PictureCycle().TulostaTeksti(ScopeState.Channels[0].RangeText, ScopeState.ScreenX0 + 10, display::kTopTextY, DisplayState.BackgroundColor);
+      host_.PictureCycle().TulostaTeksti(ScopeState.Channels[1].RangeText, ScopeState.ScreenX0 + 70, display::kTopTextY, DisplayState.Ch2Color);
       ShowChannelSettings(2);
       for (FrontPanelControls* p : panels)
         if (p) SetFontColorOf(p->LabelCh2, DisplayState.Ch2Color);
@@ -272,24 +273,24 @@ void SpectrumController::SpeedButton22Click(TObject*) {
 
   if (ScopeState.SpectrumMode) {
     // The time traces saved on entry come back.
-    host_.poisto();
+    host_.PictureCycle().poisto();
     for (std::size_t k = 0; k < engine::kCaptureBytes && ScopeState.SpectrumHistoryBlock; ++k) {
       std::int16_t sample = 0;
       std::memcpy(&sample, ScopeState.SpectrumHistoryBlock + 2 * k, sizeof sample);
       ScopeState.ScopeSampleBlock[k] = sample;
     }
-    host_.fft_viiva_off();
-    host_.fft_kursorit();
-    host_.tekstit_pois();
+    host_.PictureCycle().fft_viiva_off();
+    host_.PictureCycle().fft_kursorit();
+    host_.PictureCycle().tekstit_pois();
     ScopeState.SpectrumMode = 0;
     DisplayState.SpectrumDisplayStart = ScopeState.DisplayStart;
     ScopeState.DisplayStart = DisplayState.ScopeDisplayStart;
     ScopeState.Settings.Channels[0].On = DisplayState.SavedCh1On;
     ScopeState.Settings.Channels[1].On = DisplayState.SavedCh2On;
-    host_.y_viivat();
-    host_.kursorit();
+    host_.PictureCycle().y_viivat();
+    host_.PictureCycle().kursorit();
     DisplayState.SpectrumPoints = display::kFftPoints;
-    host_.tekstit();
+    host_.PictureCycle().tekstit();
     FrontPanelControls* panels[2] = {&panel_, Form11};
     const TColor colors[2] = {DisplayState.Ch1Color, DisplayState.Ch2Color};
     const std::string* rangeTexts[2] = {&ScopeState.Channels[0].RangeText, &ScopeState.Channels[1].RangeText};
@@ -298,7 +299,7 @@ void SpectrumController::SpeedButton22Click(TObject*) {
     for (int channel = 1; channel <= 2; ++channel) {
       const auto i = static_cast<std::size_t>(channel - 1);
       const bool shown = ScopeState.Settings.On(channel) != 0;
-      host_.TulostaTeksti(*rangeTexts[i], ScopeState.ScreenX0 + kRangeTextX[i], display::kTopTextY,
+      host_.PictureCycle().TulostaTeksti(*rangeTexts[i], ScopeState.ScreenX0 + kRangeTextX[i], display::kTopTextY,
                           shown ? colors[i] : DisplayState.BackgroundColor);
       for (FrontPanelControls* p : panels)
         if (p) SetFontColorOf(p->*labels[i], shown ? colors[i] : clGray);
