@@ -85,7 +85,7 @@ void TForm1::SpeedButton25Click(TObject*) {
 
 void TForm1::SpeedButton26Click(TObject*) {
   GrSpeedButton15->SetDown(false);
-  GrSpeedButton15Click(this);
+  ViewOptions().GrSpeedButton15Click(this);
   StopAndSettle();
   if (ScopeState.OtherInstruments.OpenBodePlotter) ScopeState.OtherInstruments.OpenBodePlotter(*this);
 }

@@ -1,8 +1,8 @@
 // The main oscilloscope window: the scope picture Image1 and, beside it, the
 // front panel. The work behind most handlers is done by the controllers the
 // window owns, one folder each under engine/ (front_panel/, acquisition/,
-// spectrum/, persistence/, markers/, files/, settings_files/, calibration/);
-// the window keeps the picture cycle, start-up and close and view options.
+// spectrum/, persistence/, markers/, files/, settings_files/, calibration/,
+// view_options/); the window keeps the picture cycle, start-up and close.
 // The pure drawing and analysis is in display/, the file formats in io/.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "engine/calibration/calibration_controller.h"
 #include "engine/files/files_controller.h"
 #include "engine/settings_files/settings_files_controller.h"
+#include "engine/view_options/view_options_controller.h"
 #include "engine/persistence_controls.h"
 #include "display/capture.h"
 #include "display/marker_drag.h"
@@ -68,6 +69,8 @@ class TForm1 : public TForm,
                public engine::files::FilesHost,
                public engine::settings_files::SettingsFileControls,
                public engine::settings_files::SettingsFilesHost,
+               public engine::view_options::ViewOptionControls,
+               public engine::view_options::ViewOptionsHost,
                public engine::ScopeWindow {
  public:
   // The window drives `device` and works on `states` as long as it lives.
@@ -86,13 +89,6 @@ class TForm1 : public TForm,
   // ---- Device link
   // The device this window drives.
   device::ScopeDevice& Device() const { return device_; }
-
-  // Controls of the display modes, made with their modes (nullptr until
-  // then): the bit view button "10110010" and the spectral-density marker
-  // read-out. Averaging, math and the spectrum analyser are AnalysisControls,
-  // the history bar HistoryControls.
-  TGrSpeedButton* GrSpeedButton15 = nullptr;
-  TMenuItem* MarkersFFTSpectralDensity1 = nullptr;
 
   TPanel* LoadingPanel;    // "Loading, please wait..." while the device opens
   TScrollBar* ScrollBar2;  // horizontal position, 32 = centre
@@ -160,8 +156,6 @@ class TForm1 : public TForm,
   // Work blocks.
   void ReserveWorkBlocks();
   void ReleaseWorkBlocks();
-  // The not-xor pens from the colours; the grid pen follows "Bright Grid".
-  void DerivePens();
 
   // Handlers the start-up and close call in place. Those with an empty body
   // do nothing yet: no window control leads to them.
@@ -313,52 +307,28 @@ class TForm1 : public TForm,
   void ClearHiddenReadouts();
 
  public:
-  // ======== Ground-level markers and screen colours ========
+  // ======== Ground-level markers ========
   // Both ground markers, as every rebuild of the picture draws them. A CH1
   // record that gives no line draws level 0 and raises "Calibration
   // failed", posted so that it shows once the rebuild is over.
   void y_viivat();
   std::uint8_t CalibrationNoticePending = 0;  // that notice is posted and not shown yet
 
-  // View "Bright Grid" and Options "Colors..." on the main menu.
-  TMenuItem* View1 = nullptr;
-  TMenuItem* BrightGrid1 = nullptr;
-  TMenuItem* Options1 = nullptr;
-  TMenuItem* Colors1 = nullptr;
-  // Builds the menu items above; run while the window is built.
-  void CreateColorControls();
-  // The colour dialog: OK takes the colours with new pens, a preset loads
-  // it, Cancel leaves every colour as it was.
-  void Colors1Click(TObject* Sender);
-  void BrightGrid1Click(TObject* Sender);
-
  private:
   void PostCalibrationNotice();
-  // New colours in force: pens, the CH1/CH2 label colours, the picture rebuilt.
-  void ApplyScreenColors();
 
  public:
-  // ======== Options "Hardware Setup...": the device or demo mode ========
-  TMenuItem* Hardware1 = nullptr;  // "Hardware Setup..."
-  // Demo mode was chosen here: the recorder rebuilds its positions and
-  // picture the next time it opens.
-  std::uint8_t RecorderDemoChangePending = 0;
-  // Builds the menu item under Options; run while the window is built.
-  void CreateHardwareSetupControls();
-  // Stops the acquisition, asks for the hardware and switches to it: demo
-  // mode, or the device (back to demo mode when it does not answer).
-  void Hardware1Click(TObject* Sender);
-  // Clears the picture's capture when the source changes between the
-  // device and the demo.
-  void ForgetCaptureOfOldSource();
+  // ======== View and Options items, screen colours, bit view, Hardware Setup ========
+  // The items and the bit view button are ViewOptionControls; the work is ViewOptions().
+  engine::view_options::ViewOptionsController& ViewOptions() override { return *view_options_; }
+  // Makes the controller and builds View "Bright Grid", Options "Colors..."
+  // and "Hardware Setup..." and the bit view button; run while the window is built.
+  void CreateViewOptionsController();
 
-  // ======== Bit view ========
-  // Builds GrSpeedButton15 ("10110010": down shows both inputs as logic
-  // levels, eight per captured byte) under the front panel; run while the
-  // window is built.
-  void CreateBitViewControls();
-  void GrSpeedButton15Click(TObject* Sender);
+ private:
+  std::unique_ptr<engine::view_options::ViewOptionsController> view_options_;
 
+ public:
   // ======== Markers, waveform measurements and annotation ========
   // View "Markers (DSO) ", "RMS Value" and "Waveform Parameters..."
   // (MarkerControls) and the picture's mouse, bound to the markers
@@ -398,7 +368,6 @@ class TForm1 : public TForm,
   TTimer* BigScreenTimer() override { return Timer7; }
   GeneratorPanel* Generator() const override { return GeneratorControls; }
   TIniFile* Ini() override { return ScopeIni; }
-  std::uint8_t& RecorderDemoChange() override { return RecorderDemoChangePending; }
   std::uint8_t& RecorderDemoReady() override { return RecorderDemoBuilt; }
   display::ScopeView& View() override { return MainView; }
 
@@ -470,7 +439,7 @@ class TForm1 : public TForm,
   std::unique_ptr<engine::persistence::PersistenceController> persistence_;
 
  public:
-  // ======== Instruments, Big Screen, view options and shortcuts ========
+  // ======== Instruments and Big Screen ========
   // The instrument buttons beside "Oscilloscope" and "Spectrum Analyzer",
   // and the "Big Screen" button (down while the Big Screen shows).
   TGrSpeedButton* SpeedButton25 = nullptr;   // "Function Generator"
@@ -480,18 +449,8 @@ class TForm1 : public TForm,
   // One shot: opens the Big Screen again once the recorder has handed back.
   TTimer* Timer7 = nullptr;
   TMenuItem* ExittoMenu1 = nullptr;                    // "Exit to Menu"
-  TMenuItem* MarkersFFT1 = nullptr;                    // "Markers (FFT)  f && V"
-  TMenuItem* MarkersFFTdBf1 = nullptr;                 // "Markers (FFT)  f && dV"
-  TMenuItem* dBmValue1 = nullptr;                      // "dBm Value"
-  TMenuItem* SampleRate1 = nullptr;                    // "Sample Rate"
-  TMenuItem* DotJoin1 = nullptr;                       // "Dot Join"
-  TMenuItem* ClearDisplayonRunSingleClick1 = nullptr;  // "Clear Display on Run/Single Click"
-  TMenuItem* TriggerOptions1 = nullptr;                // "Trigger Options"
-  TMenuItem* HFReject1 = nullptr;                      // "Noise Reject"
   // Builds the controls above; run while the window is built.
   void CreateInstrumentControls();
-  // The View and Options items take the options the settings file gave.
-  void ApplyViewMenuChecks();
   // The recorder's demo tables are built the first time it opens in demo mode.
   std::uint8_t RecorderDemoBuilt = 0;
 
@@ -501,18 +460,7 @@ class TForm1 : public TForm,
   void GrSpeedButton1Click(TObject* Sender);
   void Timer7Timer(TObject* Sender);
   void ExittoMenu1Click(TObject* Sender);
-  void MarkersFFT1Click(TObject* Sender);
-  void MarkersFFTdBf1Click(TObject* Sender);
-  void MarkersFFTSpectralDensity1Click(TObject* Sender);
-  void dBmValue1Click(TObject* Sender);
-  void SampleRate1Click(TObject* Sender);
-  void DotJoin1Click(TObject* Sender);
-  void View1Click(TObject* Sender);
-  void HFReject1Click(TObject* Sender);
-  void ClearDisplayonRunSingleClick1Click(TObject* Sender);
   void Averagesamples1Click(TObject* /*Sender*/) {}  // no control calls it
-  // A key of the Big Screen window.
-  void Form10KeyDown(unsigned short Key, TShiftState Shift);
 
   // ======== Autoset ========
   TPanel* Panel1 = nullptr;  // "AUTOSET - Please wait..." over the picture
@@ -520,10 +468,10 @@ class TForm1 : public TForm,
   void Autoset2Click(TObject* Sender);
 
  private:
+  // The later View items and Options "Trigger Options" (ViewOptions()).
   void CreateViewOptionControls();
   void CreateAutosetControls();
   void AutosetChannel(int channel);
-  void SpectrumMarkersClick(TMenuItem* chosen, bool density, bool secondAtBottom);
 
  public:
   // ======== Pictures, printing, text export, the scope data file, help and about ========

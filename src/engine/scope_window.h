@@ -53,6 +53,9 @@ class SettingsFilesController;
 namespace engine::spectrum {
 class SpectrumController;
 }
+namespace engine::view_options {
+class ViewOptionsController;
+}
 
 namespace engine {
 
@@ -81,9 +84,7 @@ class ScopeWindow {
   virtual TTimer* BigScreenTimer() = 0;           // Timer7, Big Screen again after the recorder
   virtual GeneratorPanel* Generator() const = 0;  // the generator's controls on the window
   virtual TIniFile* Ini() = 0;                    // "Darvik48.ini" while open
-  // The recorder's demo flags: Hardware Setup chose demo mode since the
-  // recorder last showed; its demo tables are built.
-  virtual std::uint8_t& RecorderDemoChange() = 0;
+  // The recorder's demo tables are built.
   virtual std::uint8_t& RecorderDemoReady() = 0;
 
   // The controllers behind the window's handlers.
@@ -94,6 +95,7 @@ class ScopeWindow {
   virtual markers::MarkersController& Markers() = 0;
   virtual files::FilesController& Files() = 0;
   virtual settings_files::SettingsFilesController& SettingsFiles() = 0;
+  virtual view_options::ViewOptionsController& ViewOptions() = 0;
 
   // The picture cycle: Image1 as the drawing code sees it; the rebuild when
   // a wipe is pending; the traces drawn.
@@ -103,12 +105,9 @@ class ScopeWindow {
 
   // Handlers that stay the window's own.
   virtual void CloseFromSignal() = 0;
-  virtual void Colors1Click(TObject* Sender) = 0;
   virtual void SpeedButton26Click(TObject* Sender) = 0;
   virtual void SpeedButton27Click(TObject* Sender) = 0;
-  virtual void GrSpeedButton15Click(TObject* Sender) = 0;
   virtual void GrSpeedButton1Click(TObject* Sender) = 0;
-  virtual void Form10KeyDown(unsigned short Key, TShiftState Shift) = 0;
 
   // One word of the generator mailbox; a word outside its block takes no write.
   virtual void SetShareData1(int index, std::int32_t value) = 0;

@@ -12,6 +12,9 @@
 
 class TForm5;
 class TGrSpeedButton;
+namespace engine::view_options {
+class ViewOptionsController;
+}
 
 namespace engine::files {
 
@@ -32,7 +35,7 @@ class FilesHost {
   virtual void SpeedButton21Click(TObject* Sender) = 0;
   virtual void SpeedButton22Click(TObject* Sender) = 0;
   virtual void ScrollBar2Change(TObject* Sender) = 0;
-  virtual void GrSpeedButton15Click(TObject* Sender) = 0;
+  virtual view_options::ViewOptionsController& ViewOptions() = 0;
   virtual void fft1Click(TObject* Sender) = 0;
 
  protected:
