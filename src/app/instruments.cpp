@@ -33,6 +33,7 @@
 #include "engine/notice_dialogs.h"
 #include "engine/scope_state.h"
 #include "engine/startup.h"
+#include "engine/view_options/view_options_controller.h"
 #include "generator/generator_form.h"
 #include "generator/generator_panel.h"
 #include "generator/generator_state.h"
@@ -51,17 +52,17 @@ void OpenRecorder(engine::ScopeWindow& scope) {
   TForm1_rec& rec = *Form1_rec;
   engine::ScopeSharedState& ScopeState = scope.States().ScopeState;
   scope.BitViewButton()->SetDown(false);
-  scope.GrSpeedButton15Click(&scope.Window());
+  scope.ViewOptions().GrSpeedButton15Click(&scope.Window());
   ScopeState.CaptureCount = 0;
   scope.Acquisition().StopAndSettle();
 
   // Hardware Setup chose demo mode since the recorder last showed.
-  if (scope.RecorderDemoChange()) {
+  if (scope.ViewOptions().RecorderDemoChangePending) {
     rec.TrackBar1Change(&rec);
     rec.TrackBar2Change(&rec);
     rec.RecClearPending = 1;
     rec.putsataanko();
-    scope.RecorderDemoChange() = 0;
+    scope.ViewOptions().RecorderDemoChangePending = 0;
   }
   rec.RecorderState.SavedTimeBaseCode = ScopeState.Settings.TimeBaseCode;
   rec.RecorderState.SavedTriggerOff = ScopeState.Settings.TriggerOff;

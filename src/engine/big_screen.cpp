@@ -22,6 +22,7 @@
 #include "engine/picture_settings.h"
 #include "engine/scope_state.h"
 #include "engine/scope_window.h"
+#include "engine/view_options/view_options_controller.h"
 #include "widgets/control_maker.h"
 
 namespace {
@@ -243,7 +244,7 @@ void TForm10::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TForm10::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {
-  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->Form10KeyDown(Key, Shift);
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->ViewOptions().Form10KeyDown(Key, Shift);
 }
 
 void TForm10::Timer1Timer(TObject*) {

@@ -1,6 +1,6 @@
-// The scope window's screen colours: the "Colors..." and "Bright Grid"
-// items, the pens derived from the colour table, and the channel labels in
-// the channel colours.
+// The channel labels of the scope window's panels in the channel colours.
+// The "Colors..." and "Bright Grid" items and the pens are the view options'
+// (engine/view_options/).
 #pragma once
 
 struct FrontPanelControls;

@@ -2,8 +2,8 @@
 // front panel. The work behind most handlers is done by the controllers the
 // window owns, one folder each under engine/ (front_panel/, acquisition/,
 // spectrum/, persistence/, markers/, files/, settings_files/, calibration/,
-// instruments/, autoset/, picture/); the window keeps start-up and close and
-// view options.
+// instruments/, autoset/, picture/, view_options/); the window keeps
+// start-up and close.
 // The pure drawing and analysis is in display/, the file formats in io/.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include "engine/calibration/calibration_controller.h"
 #include "engine/files/files_controller.h"
 #include "engine/settings_files/settings_files_controller.h"
+#include "engine/view_options/view_options_controller.h"
 #include "engine/persistence_controls.h"
 #include "display/capture.h"
 #include "display/marker_drag.h"
@@ -77,6 +78,8 @@ class TForm1 : public TForm,
                public engine::instruments::InstrumentControls,
                public engine::autoset::AutosetControls,
                public engine::autoset::AutosetHost,
+               public engine::view_options::ViewOptionControls,
+               public engine::view_options::ViewOptionsHost,
                public engine::ScopeWindow {
  public:
   // The window drives `device` and works on `states` as long as it lives.
@@ -95,13 +98,6 @@ class TForm1 : public TForm,
   // ---- Device link
   // The device this window drives.
   device::ScopeDevice& Device() const { return device_; }
-
-  // Controls of the display modes, made with their modes (nullptr until
-  // then): the bit view button "10110010" and the spectral-density marker
-  // read-out. Averaging, math and the spectrum analyser are AnalysisControls,
-  // the history bar HistoryControls.
-  TGrSpeedButton* GrSpeedButton15 = nullptr;
-  TMenuItem* MarkersFFTSpectralDensity1 = nullptr;
 
   TPanel* LoadingPanel;    // "Loading, please wait..." while the device opens
   TScrollBar* ScrollBar2;  // horizontal position, 32 = centre
@@ -158,8 +154,6 @@ class TForm1 : public TForm,
   // Work blocks.
   void ReserveWorkBlocks();
   void ReleaseWorkBlocks();
-  // The not-xor pens from the colours; the grid pen follows "Bright Grid".
-  void DerivePens();
 
   // Handlers the start-up and close call in place. Those with an empty body
   // do nothing yet: no window control leads to them.
@@ -227,45 +221,19 @@ class TForm1 : public TForm,
   void BindTriggerHandlers();
 
  public:
-  // ======== Screen colours ========
-  // View "Bright Grid" and Options "Colors..." on the main menu.
-  TMenuItem* View1 = nullptr;
-  TMenuItem* BrightGrid1 = nullptr;
-  TMenuItem* Options1 = nullptr;
-  TMenuItem* Colors1 = nullptr;
-  // Builds the menu items above; run while the window is built.
-  void CreateColorControls();
-  // The colour dialog: OK takes the colours with new pens, a preset loads
-  // it, Cancel leaves every colour as it was.
-  void Colors1Click(TObject* Sender);
-  void BrightGrid1Click(TObject* Sender);
-
- private:
-  // New colours in force: pens, the CH1/CH2 label colours, the picture rebuilt.
-  void ApplyScreenColors();
 
  public:
-  // ======== Options "Hardware Setup...": the device or demo mode ========
-  TMenuItem* Hardware1 = nullptr;  // "Hardware Setup..."
-  // Demo mode was chosen here: the recorder rebuilds its positions and
-  // picture the next time it opens.
-  std::uint8_t RecorderDemoChangePending = 0;
-  // Builds the menu item under Options; run while the window is built.
-  void CreateHardwareSetupControls();
-  // Stops the acquisition, asks for the hardware and switches to it: demo
-  // mode, or the device (back to demo mode when it does not answer).
-  void Hardware1Click(TObject* Sender);
-  // Clears the picture's capture when the source changes between the
-  // device and the demo.
-  void ForgetCaptureOfOldSource();
+  // ======== View and Options items, screen colours, bit view, Hardware Setup ========
+  // The items and the bit view button are ViewOptionControls; the work is ViewOptions().
+  engine::view_options::ViewOptionsController& ViewOptions() override { return *view_options_; }
+  // Makes the controller and builds View "Bright Grid", Options "Colors..."
+  // and "Hardware Setup..." and the bit view button; run while the window is built.
+  void CreateViewOptionsController();
 
-  // ======== Bit view ========
-  // Builds GrSpeedButton15 ("10110010": down shows both inputs as logic
-  // levels, eight per captured byte) under the front panel; run while the
-  // window is built.
-  void CreateBitViewControls();
-  void GrSpeedButton15Click(TObject* Sender);
+ private:
+  std::unique_ptr<engine::view_options::ViewOptionsController> view_options_;
 
+ public:
   // ======== Markers, waveform measurements and annotation ========
   // View "Markers (DSO) ", "RMS Value" and "Waveform Parameters..."
   // (MarkerControls) and the picture's mouse, bound to the markers
@@ -304,7 +272,6 @@ class TForm1 : public TForm,
   TTimer* BigScreenTimer() override { return Timer7; }
   GeneratorPanel* Generator() const override { return GeneratorControls; }
   TIniFile* Ini() override { return ScopeIni; }
-  std::uint8_t& RecorderDemoChange() override { return RecorderDemoChangePending; }
   std::uint8_t& RecorderDemoReady() override { return RecorderDemoBuilt; }
   display::ScopeView& View() override { return MainView; }
 
@@ -351,35 +318,11 @@ class TForm1 : public TForm,
   std::unique_ptr<engine::persistence::PersistenceController> persistence_;
 
  public:
-  // ======== View options and shortcuts ========
-  TMenuItem* MarkersFFT1 = nullptr;                    // "Markers (FFT)  f && V"
-  TMenuItem* MarkersFFTdBf1 = nullptr;                 // "Markers (FFT)  f && dV"
-  TMenuItem* dBmValue1 = nullptr;                      // "dBm Value"
-  TMenuItem* SampleRate1 = nullptr;                    // "Sample Rate"
-  TMenuItem* DotJoin1 = nullptr;                       // "Dot Join"
-  TMenuItem* ClearDisplayonRunSingleClick1 = nullptr;  // "Clear Display on Run/Single Click"
-  TMenuItem* TriggerOptions1 = nullptr;                // "Trigger Options"
-  TMenuItem* HFReject1 = nullptr;                      // "Noise Reject"
-  // The View and Options items take the options the settings file gave.
-  void ApplyViewMenuChecks();
-
-  void MarkersFFT1Click(TObject* Sender);
-  void MarkersFFTdBf1Click(TObject* Sender);
-  void MarkersFFTSpectralDensity1Click(TObject* Sender);
-  void dBmValue1Click(TObject* Sender);
-  void SampleRate1Click(TObject* Sender);
-  void DotJoin1Click(TObject* Sender);
-  void View1Click(TObject* Sender);
-  void HFReject1Click(TObject* Sender);
-  void ClearDisplayonRunSingleClick1Click(TObject* Sender);
   void Averagesamples1Click(TObject* /*Sender*/) {}  // no control calls it
-  // A key of the Big Screen window.
-  void Form10KeyDown(unsigned short Key, TShiftState Shift);
 
  private:
-  // Builds the controls above; run while the window is built.
+  // The later View items and Options "Trigger Options" (ViewOptions()).
   void CreateViewOptionControls();
-  void SpectrumMarkersClick(TMenuItem* chosen, bool density, bool secondAtBottom);
 
  public:
   // ======== Pictures, printing, text export, the scope data file, help and about ========

@@ -62,6 +62,9 @@ class SettingsFilesController;
 namespace engine::spectrum {
 class SpectrumController;
 }
+namespace engine::view_options {
+class ViewOptionsController;
+}
 
 namespace engine {
 
@@ -90,9 +93,7 @@ class ScopeWindow {
   virtual TTimer* BigScreenTimer() = 0;           // Timer7, Big Screen again after the recorder
   virtual GeneratorPanel* Generator() const = 0;  // the generator's controls on the window
   virtual TIniFile* Ini() = 0;                    // "Darvik48.ini" while open
-  // The recorder's demo flags: Hardware Setup chose demo mode since the
-  // recorder last showed; its demo tables are built.
-  virtual std::uint8_t& RecorderDemoChange() = 0;
+  // The recorder's demo tables are built.
   virtual std::uint8_t& RecorderDemoReady() = 0;
 
   // The controllers behind the window's handlers.
@@ -105,6 +106,7 @@ class ScopeWindow {
   virtual settings_files::SettingsFilesController& SettingsFiles() = 0;
   virtual instruments::InstrumentsController& Instruments() = 0;
   virtual autoset::AutosetController& Autoset() = 0;
+  virtual view_options::ViewOptionsController& ViewOptions() = 0;
 
   // Image1 as the drawing code sees it, and the picture cycle drawing on it.
   virtual display::ScopeView& View() = 0;
@@ -112,9 +114,6 @@ class ScopeWindow {
 
   // Handlers that stay the window's own.
   virtual void CloseFromSignal() = 0;
-  virtual void Colors1Click(TObject* Sender) = 0;
-  virtual void GrSpeedButton15Click(TObject* Sender) = 0;
-  virtual void Form10KeyDown(unsigned short Key, TShiftState Shift) = 0;
 
   // One word of the generator mailbox; a word outside its block takes no write.
   virtual void SetShareData1(int index, std::int32_t value) = 0;

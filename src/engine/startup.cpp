@@ -114,12 +114,8 @@ void TForm1::CreateStartupComponents() {
 
   // The File menu's "Calibrate" items and the calibrating panel.
   CreateCalibrationControls();
-  // View "Bright Grid" and Options "Colors...".
-  CreateColorControls();
-  // Options "Hardware Setup...".
-  CreateHardwareSetupControls();
-  // The bit view button "10110010".
-  CreateBitViewControls();
+  // View "Bright Grid", Options "Colors..." and "Hardware Setup...", the bit view button "10110010".
+  CreateViewOptionsController();
   // View "Markers (DSO) ", "RMS Value", "Waveform Parameters..." and the picture's mouse.
   CreateMarkerControls();
   // File menu settings and data files, Options "Save/Recall Last Oscilloscope Settings".
@@ -144,7 +140,7 @@ void TForm1::ReleaseWorkBlocks() {
   }
 }
 
-// DerivePens lives with the screen colours (display/screen_colors.cpp).
+// DerivePens lives with the screen colours (engine/view_options/screen_colors.cpp).
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
   // One life cycle of the window: nothing of a previous one carries over.
@@ -254,7 +250,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   SettingsFiles().ReadCreationSettings();
 
   // Pens.
-  DerivePens();
+  ViewOptions().DerivePens();
 
   // A record that cannot place the ground levels is replaced; one out of
   // range counts as no calibration at all.
@@ -271,7 +267,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   // stored colours.
   TrackBar3->SetPosition(ScopeState.Settings.TriggerLevel);
   engine::ColourChannelLabels(*this, DisplayState);
-  ApplyViewMenuChecks();
+  ViewOptions().ApplyViewMenuChecks();
 
   // An empty sample block, and the picture as the drawing code sees it
   // (geometry and markers of step 7, the plotters' interpolation kernels).

@@ -11,6 +11,8 @@
 #include "engine/main_form.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
+#include "engine/scope_window.h"
+#include "engine/view_options/view_options_controller.h"
 #include "widgets/control_maker.h"
 
 void ForwardToMain(MainHandler handler) {
@@ -25,6 +27,13 @@ void TForm11::CreateMenusAndInstruments() {
   ControlMaker make(this);
   auto forward = [&](TMenuItem* parent, const char* name, const char* caption, MainHandler handler) {
     return make.Item(parent, name, caption, [handler](TObject*) { ForwardToMain(handler); });
+  };
+  // An item of the main window's view options.
+  using engine::view_options::ViewOptionsController;
+  auto view = [&](TMenuItem* parent, const char* name, const char* caption, void (ViewOptionsController::*handler)(TObject*)) {
+    return make.Item(parent, name, caption, [handler](TObject*) {
+      if (engine::ScopeWindow* scope = engine::TheScopeWindow()) (scope->ViewOptions().*handler)(&scope->Window());
+    });
   };
 
   // Under "Normal Screen" and "Logic Analyzer", inside the panel's design size.
@@ -60,21 +69,21 @@ void TForm11::CreateMenusAndInstruments() {
   Markers1 = make.Item(View1, "Markers1", "Markers (DSO) ", [](TObject*) {
     if (Form1) Form1->Markers().Markers1Click(Form1);
   });
-  MarkersFFT1 = forward(View1, "MarkersFFT1", "Markers (FFT)  f && V", &TForm1::MarkersFFT1Click);
-  MarkersFFTdBf1 = forward(View1, "MarkersFFTdBf1", "Markers (FFT)  f && dV", &TForm1::MarkersFFTdBf1Click);
-  MarkersFFTSpectralDensity1 = forward(View1, "MarkersFFTSpectralDensity1",
-                                       "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
-                                       &TForm1::MarkersFFTSpectralDensity1Click);
+  MarkersFFT1 = view(View1, "MarkersFFT1", "Markers (FFT)  f && V", &ViewOptionsController::MarkersFFT1Click);
+  MarkersFFTdBf1 = view(View1, "MarkersFFTdBf1", "Markers (FFT)  f && dV", &ViewOptionsController::MarkersFFTdBf1Click);
+  MarkersFFTSpectralDensity1 = view(View1, "MarkersFFTSpectralDensity1",
+                                    "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
+                                    &ViewOptionsController::MarkersFFTSpectralDensity1Click);
   MoreData1 = make.Item(View1, "MoreData1", "Waveform Parameters...", [](TObject*) {
     if (Form1) Form1->Markers().MoreData1Click(Form1);
   });
-  BrightGrid1 = forward(View1, "BrightGrid1", "Bright Grid", &TForm1::BrightGrid1Click);
+  BrightGrid1 = view(View1, "BrightGrid1", "Bright Grid", &ViewOptionsController::BrightGrid1Click);
   RMSCalculation1 = make.Item(View1, "RMSCalculation1", "RMS Value", [](TObject*) {
     if (Form1) Form1->Markers().RMSCalculation1Click(Form1);
   });
-  dBmValue1 = forward(View1, "dBmValue1", "dBm Value", &TForm1::dBmValue1Click);
-  SampleRate1 = forward(View1, "SampleRate1", "Sample Rate", &TForm1::SampleRate1Click);
-  DotJoin1 = forward(View1, "DotJoin1", "Dot Join", &TForm1::DotJoin1Click);
+  dBmValue1 = view(View1, "dBmValue1", "dBm Value", &ViewOptionsController::dBmValue1Click);
+  SampleRate1 = view(View1, "SampleRate1", "Sample Rate", &ViewOptionsController::SampleRate1Click);
+  DotJoin1 = view(View1, "DotJoin1", "Dot Join", &ViewOptionsController::DotJoin1Click);
   // The same start as the main window's items.
   for (TMenuItem* m : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1}) m->SetEnabled(false);
   if (Form1) {
@@ -89,10 +98,10 @@ void TForm11::CreateMenusAndInstruments() {
   }
 
   TMenuItem* options = FindComponentAs<TMenuItem>("Options1");
-  Hardware1 = forward(options, "Hardware1", "Hardware Setup...", &TForm1::Hardware1Click);
-  Colors1 = forward(options, "Colors1", "Colors...", &TForm1::Colors1Click);
+  Hardware1 = view(options, "Hardware1", "Hardware Setup...", &ViewOptionsController::Hardware1Click);
+  Colors1 = view(options, "Colors1", "Colors...", &ViewOptionsController::Colors1Click);
   TMenuItem* trigger = make.Item(options, "TriggerOptions1", "Trigger Options");
-  HFReject1 = forward(trigger, "HFReject1", "Noise Reject", &TForm1::HFReject1Click);
+  HFReject1 = view(trigger, "HFReject1", "Noise Reject", &ViewOptionsController::HFReject1Click);
 }
 
 void TForm11::LeaveBigScreen() {

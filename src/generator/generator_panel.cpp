@@ -12,6 +12,7 @@
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/scope_window.h"
 #include "engine/scope_state.h"
+#include "engine/view_options/view_options_controller.h"
 #include "generator/fine_tune.h"
 #include "generator/generator_form.h"
 #include "generator/generator_state.h"
@@ -267,7 +268,7 @@ void GeneratorPanel::BindHandlers() {
     engine::ScopeWindow* scope = engine::TheScopeWindow();
     if (scope && scope->BitViewButton() && scope->BitViewButton()->Down()) {
       scope->BitViewButton()->SetDown(false);
-      scope->GrSpeedButton15Click(scope->BitViewButton());
+      scope->ViewOptions().GrSpeedButton15Click(scope->BitViewButton());
     }
     if (GeneratorState.Plotter.Show) GeneratorState.Plotter.Show();
   };

@@ -15,6 +15,7 @@
 #include "engine/scope_window.h"
 #include "engine/spectrum/analysis_controls.h"
 #include "engine/scope_state.h"
+#include "engine/view_options/view_options_controller.h"
 #include "io/about_box_rec.h"
 #include "engine/help_request.h"
 #include "platform/os/process.h"
@@ -334,7 +335,7 @@ void TForm1_rec::About2Click(TObject*) {
 }
 
 void TForm1_rec::Colors1Click(TObject*) {
-  if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) scopeWindow->Colors1Click(&scopeWindow->Window());
+  if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) scopeWindow->ViewOptions().Colors1Click(&scopeWindow->Window());
 }
 
 void TForm1_rec::SaveSettings1Click(TObject*) {

@@ -126,7 +126,7 @@ TEST_F(PictureTest, InvertedCh2MirrorsItsGroundLevel) {
   UseKnownRecords();
   ScopeState().InvertCh2Mode = 1;
   ScopeState().MathOff = 0;
-  Form1->DerivePens();  // the inverted CH2 is drawn in the second math colour
+  Form1->ViewOptions().DerivePens();  // the inverted CH2 is drawn in the second math colour
   Wipe();
   EXPECT_EQ(ScopeState().Channels[1].GroundLevel, 255 - 168);
   EXPECT_EQ(ScopeState().Channels[1].MarkerLevel, 255 - 168);
@@ -144,7 +144,7 @@ TEST_F(PictureTest, DemoModeTakesTheLevelFromThePositionBar) {
   ScopeState().Channels[0].MarkerLevel = ScopeState().Channels[1].MarkerLevel = 77;
   ScopeState().InvertCh2Mode = 1;
   ScopeState().MathOff = 0;
-  Form1->DerivePens();
+  Form1->ViewOptions().DerivePens();
   Wipe();
   EXPECT_EQ(ScopeState().Channels[0].GroundLevel, 148);
   // Only the glyph of the inverted CH2 is mirrored, not the level.

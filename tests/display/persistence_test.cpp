@@ -262,7 +262,7 @@ TEST_F(PersistenceTest, TheFirstAndLastFivePointsNeverCount) {
 TEST_F(PersistenceTest, VariableModeRepaintsTheRingOldestToNewest) {
   for (TColor background : {TColor{0x000000}, TColor{0xF5FFFF}}) {
     DisplayState().BackgroundColor = background;
-    Form1->DerivePens();
+    Form1->ViewOptions().DerivePens();
     Form1->Persistence().VariablePersistence1Click(Form1);
     OKRightDlg->RadioButton1->SetChecked(true);  // 8 traces
     ASSERT_EQ(PersistenceState().VariablePersistenceMask, 7);

@@ -97,7 +97,7 @@ TEST_F(ColorTest, PicksShowInTheSwatchesAndCancelPutsEverythingBack) {
   using namespace recorder;
   // Colours of a previous session, no OK since this start (DefaultColors 1).
   display::SetScreenColors(DisplayState(), {0x101010, 0x123456, 0x0000DC, 0xFF0080, 0xFF00FF, 0xC0C0C0, 0x808080, 0x400080});
-  Form1->DerivePens();
+  Form1->ViewOptions().DerivePens();
   DisplayState().DefaultColors = 1;
   DrawFlatCh1();
   const QImage before = Picture();

@@ -164,7 +164,7 @@ TEST_F(HardwareSetupWithDeviceTest, DemoModeChosenStopsTheCaptureAndSaysHowToSta
   EXPECT_TRUE(runUpInDialog);
   EXPECT_EQ(ScopeState().DemoMode, 1);
   EXPECT_EQ(GeneratorState().GeneratorHardware, 0);
-  EXPECT_EQ(Form1->RecorderDemoChangePending, 1);
+  EXPECT_EQ(Form1->ViewOptions().RecorderDemoChangePending, 1);
   ASSERT_EQ(Dialogs().Messages().size(), 1u);
   EXPECT_EQ(Dialogs().Messages()[0].Text, kDemoChosenText);
   EXPECT_EQ(Dialogs().Messages()[0].Kind, mtInformation);

@@ -12,6 +12,9 @@
 
 class TForm5;
 class TGrSpeedButton;
+namespace engine::view_options {
+class ViewOptionsController;
+}
 
 namespace engine::picture {
 class PictureController;
@@ -39,7 +42,7 @@ class FilesHost {
   virtual engine::markers::MarkersController& Markers() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::spectrum::SpectrumController& Spectrum() = 0;
-  virtual void GrSpeedButton15Click(TObject* Sender) = 0;
+  virtual view_options::ViewOptionsController& ViewOptions() = 0;
 
  protected:
   ~FilesHost() = default;

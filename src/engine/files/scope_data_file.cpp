@@ -11,6 +11,7 @@
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
 #include "engine/step_tables.h"
+#include "engine/view_options/view_options_controller.h"
 #include "platform/ini/ini_file.h"
 #include "io/scope_data_file.h"
 #include "io/scope_file_error.h"
@@ -89,11 +90,11 @@ void FilesController::LoadScopeDataFile(TForm5& reader) {
   auto restoreBitView = [&] {
     if (!bitView) return;
     bit_view_->SetDown(true);
-    host_.GrSpeedButton15Click(nullptr);
+    host_.ViewOptions().GrSpeedButton15Click(nullptr);
   };
   if (bitView) {
     bit_view_->SetDown(false);
-    host_.GrSpeedButton15Click(nullptr);
+    host_.ViewOptions().GrSpeedButton15Click(nullptr);
   }
 
   OpenDialog2->SetInitialDir(ScopeState.DocumentsFolder);

@@ -12,6 +12,7 @@
 #include "engine/scope_state.h"
 #include "engine/scope_window.h"
 #include "engine/spectrum/analysis_controls.h"
+#include "engine/view_options/view_options_controller.h"
 #include "widgets/control_maker.h"
 
 namespace engine::instruments {
@@ -65,7 +66,7 @@ void InstrumentsController::SpeedButton25Click(TObject*) {
 
 void InstrumentsController::SpeedButton26Click(TObject*) {
   scope_.BitViewButton()->SetDown(false);
-  scope_.GrSpeedButton15Click(&scope_.Window());
+  scope_.ViewOptions().GrSpeedButton15Click(&scope_.Window());
   scope_.Acquisition().StopAndSettle();
   if (ScopeState.OtherInstruments.OpenBodePlotter) ScopeState.OtherInstruments.OpenBodePlotter(scope_);
 }

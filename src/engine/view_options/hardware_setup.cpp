@@ -3,13 +3,17 @@
 // back to demo mode keeps it in the settings file; this is how it returns.
 #include <algorithm>
 
-#include "engine/main_form.h"
-#include "engine/picture/picture_controller.h"
 #include "device/scope_device.h"
-#include "engine/notice_dialogs.h"
-#include "engine/scope_state.h"
+#include "engine/acquisition/acquisition_controller.h"
+#include "engine/front_panel/front_panel_controller.h"
 #include "engine/instrument_links.h"
+#include "engine/notice_dialogs.h"
+#include "engine/picture/picture_controller.h"
+#include "engine/scope_state.h"
+#include "engine/view_options/view_options_controller.h"
 #include "platform/ui/vcl.h"
+
+namespace engine::view_options {
 
 namespace {
 
@@ -20,22 +24,24 @@ const char* const kNotCalibratedText =
 
 }  // namespace
 
-void TForm1::CreateHardwareSetupControls() {
-  Hardware1 = new TMenuItem(this);
-  Hardware1->Name = "Hardware1";
-  Hardware1->SetCaption("Hardware Setup...");
-  Hardware1->OnClick = [this](TObject* s) { Hardware1Click(s); };
-  Options1->Add(Hardware1);
+void ViewOptionsController::BuildHardwareSetupControls() {
+  TMenuItem* const item = new TMenuItem(&window_);
+  controls_.Hardware1 = item;
+  item->Name = "Hardware1";
+  item->SetCaption("Hardware Setup...");
+  item->OnClick = [this](TObject* s) { Hardware1Click(s); };
+  controls_.Options1->Add(item);
 }
 
-void TForm1::Hardware1Click(TObject* /*Sender*/) {
+void ViewOptionsController::Hardware1Click(TObject* /*Sender*/) {
+  acquisition::AcquisitionController& acquisition = host_.Acquisition();
   // Nothing may be capturing while the source changes.
   ScopeState.RunStop = 1;
   ScopeState.SingleStop = 1;
-  SpeedButtonRun->SetDown(false);
-  Acquisition().SpeedButtonRunClick(this);
-  SpeedButtonSingle->SetDown(false);
-  Acquisition().SpeedButtonSingleClick(this);
+  panel_.SpeedButtonRun->SetDown(false);
+  acquisition.SpeedButtonRunClick(&window_);
+  panel_.SpeedButtonSingle->SetDown(false);
+  acquisition.SpeedButtonSingleClick(&window_);
 
   // The dialog offers the mode in force; its radio buttons set DemoMode
   // (and the device trigger level that goes with it) as they are clicked.
@@ -50,21 +56,21 @@ void TForm1::Hardware1Click(TObject* /*Sender*/) {
 
   if (ScopeState.DemoMode) {
     // Demo mode chosen.
-    Acquisition().tee_demo_taulut();
-    MessageDlgPos(kDemoChosenText, mtInformation, mbOK, 0, Left() + 240, Top() + 200);
+    acquisition.tee_demo_taulut();
+    MessageDlgPos(kDemoChosenText, mtInformation, mbOK, 0, window_.Left() + 240, window_.Top() + 200);
     RecorderDemoChangePending = 1;
   } else {
     // The device: open it unless it is open already.
-    Acquisition().test2();
+    acquisition.test2();
     if (device_.HardwareMissing()) {
       if (BtnBottomDlg1) BtnBottomDlg1->ShowModal();
-      MessageDlgPos(kNoDeviceText, mtInformation, mbOK, 0, Left() + 238, Top() + 200);
+      MessageDlgPos(kNoDeviceText, mtInformation, mbOK, 0, window_.Left() + 238, window_.Top() + 200);
       ScopeState.DemoMode = 1;
       // The device level is turned round for the demo trigger search.
-      FrontPanel().RefreshDeviceTriggerLevel();
-      Acquisition().tee_demo_taulut();
+      host_.FrontPanel().RefreshDeviceTriggerLevel();
+      acquisition.tee_demo_taulut();
     } else if (ScopeState.FirstRunCalibration) {
-      MessageDlgPos(kNotCalibratedText, mtWarning, mbOK, 0, Left() + 125, Top() + 200);
+      MessageDlgPos(kNotCalibratedText, mtWarning, mbOK, 0, window_.Left() + 125, window_.Top() + 200);
     }
   }
   if (Application->Terminated()) return;
@@ -74,11 +80,11 @@ void TForm1::Hardware1Click(TObject* /*Sender*/) {
   if (others.SetGeneratorHardware) others.SetGeneratorHardware(!ScopeState.DemoMode);
   if (others.GeneratorOnDevice && others.GeneratorOnDevice() && others.GeneratorOutputOff) others.GeneratorOutputOff();
   ScopeState.ClearPending = 1;
-  PictureCycle().putsataanko();
+  host_.PictureCycle().putsataanko();
 }
 
-void TForm1::ForgetCaptureOfOldSource() {
-  PictureCycle().poisto();
+void ViewOptionsController::ForgetCaptureOfOldSource() {
+  host_.PictureCycle().poisto();
   std::fill_n(ScopeState.ScopeSampleBlock.begin(), display::kCaptureBytes, 0);
   ScopeState.SampleCopy.fill(0);
   std::fill_n(ScopeState.NewestCapture.Samples.begin(), display::kCaptureBytes, 0);
@@ -86,3 +92,5 @@ void TForm1::ForgetCaptureOfOldSource() {
   ScopeState.TracesShown = 0;
   ScopeState.TraceValid = 0;
 }
+
+}  // namespace engine::view_options
