@@ -12,7 +12,6 @@
 #include "platform/ui/vcl.h"
 #include "widgets/gr_speed_button.h"
 
-class TForm1;
 
 class TForm11 : public TForm, public engine::WithScopeStates, public FrontPanelControls, public AnalysisControls, public PersistenceControls {
  public:
@@ -157,10 +156,6 @@ void MirrorToTwin(const FrontPanelControls& main, PanelControl<TTrackBar> contro
 void ShowChannelSettings(FrontPanelControls* panel, const engine::ScopeSettings& settings, int channel);
 
 
-// A main-window handler, as the twin panel's items run it.
-using MainHandler = void (TForm1::*)(TObject*);
-// Runs the main window's handler on the main window, if there is one.
-void ForwardToMain(MainHandler handler);
 
 // The twin panel's copy of a menu item takes the main item's check.
 void MirrorCheck(const TMenuItem* item, TMenuItem* TForm11::*twin);

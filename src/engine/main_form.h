@@ -262,6 +262,7 @@ class TForm1 : public TForm,
   AnalysisControls& Analysis() override { return *this; }
   engine::markers::MarkerControls& MarkerItems() override { return *this; }
   engine::persistence::HistoryControls& HistoryBar() override { return *this; }
+  engine::view_options::ViewOptionControls& ViewItems() override { return *this; }
   TImage* Picture() override { return Image1; }
   TScrollBar* PositionBar() override { return ScrollBar2; }
   TGrSpeedButton* BitViewButton() override { return GrSpeedButton15; }

@@ -63,7 +63,11 @@ namespace engine::spectrum {
 class SpectrumController;
 }
 namespace engine::view_options {
+struct ViewOptionControls;
 class ViewOptionsController;
+}
+namespace engine::calibration {
+class CalibrationController;
 }
 
 namespace engine {
@@ -76,11 +80,13 @@ class ScopeWindow {
 
   // The control groups: the front panel (channels, trigger, time base, Run
   // and Single, "Oscilloscope", "Persist"), the spectrum, math and averaging
-  // controls, the marker items of View and the history bar.
+  // controls, the marker items of View, the history bar and the other View
+  // and Options items.
   virtual FrontPanelControls& Panel() = 0;
   virtual AnalysisControls& Analysis() = 0;
   virtual markers::MarkerControls& MarkerItems() = 0;
   virtual persistence::HistoryControls& HistoryBar() = 0;
+  virtual view_options::ViewOptionControls& ViewItems() = 0;
 
   // Single controls; nullptr until the window has made them.
   virtual TImage* Picture() = 0;                  // Image1, the scope picture
@@ -102,6 +108,7 @@ class ScopeWindow {
   virtual spectrum::SpectrumController& Spectrum() = 0;
   virtual persistence::PersistenceController& Persistence() = 0;
   virtual markers::MarkersController& Markers() = 0;
+  virtual calibration::CalibrationController& Calibration() = 0;
   virtual files::FilesController& Files() = 0;
   virtual settings_files::SettingsFilesController& SettingsFiles() = 0;
   virtual instruments::InstrumentsController& Instruments() = 0;

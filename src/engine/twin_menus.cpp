@@ -8,16 +8,24 @@
 #include "engine/autoset/autoset_controller.h"
 #include "engine/instruments.h"
 #include "engine/instruments/instruments_controller.h"
-#include "engine/main_form.h"
+#include "engine/calibration/calibration_controller.h"
 #include "engine/markers/markers_controller.h"
 #include "engine/scope_state.h"
 #include "engine/scope_window.h"
 #include "engine/view_options/view_options_controller.h"
 #include "widgets/control_maker.h"
 
-void ForwardToMain(MainHandler handler) {
-  if (Form1) (Form1->*handler)(Form1);
+namespace {
+
+// An item's click that runs `work` on the main window's scope, while there is one.
+template <typename Work>
+TNotifyEvent OnScope(Work work) {
+  return [work](TObject*) {
+    if (engine::ScopeWindow* scope = engine::TheScopeWindow()) work(*scope);
+  };
 }
+
+}  // namespace
 
 void MirrorCheck(const TMenuItem* item, TMenuItem* TForm11::*twin) {
   if (Form11 && twin && Form11->*twin && item) (Form11->*twin)->SetChecked(item->Checked());
@@ -25,15 +33,12 @@ void MirrorCheck(const TMenuItem* item, TMenuItem* TForm11::*twin) {
 
 void TForm11::CreateMenusAndInstruments() {
   ControlMaker make(this);
-  auto forward = [&](TMenuItem* parent, const char* name, const char* caption, MainHandler handler) {
-    return make.Item(parent, name, caption, [handler](TObject*) { ForwardToMain(handler); });
-  };
   // An item of the main window's view options.
   using engine::view_options::ViewOptionsController;
   auto view = [&](TMenuItem* parent, const char* name, const char* caption, void (ViewOptionsController::*handler)(TObject*)) {
-    return make.Item(parent, name, caption, [handler](TObject*) {
-      if (engine::ScopeWindow* scope = engine::TheScopeWindow()) (scope->ViewOptions().*handler)(&scope->Window());
-    });
+    return make.Item(parent, name, caption, OnScope([handler](engine::ScopeWindow& scope) {
+      (scope.ViewOptions().*handler)(&scope.Window());
+    }));
   };
 
   // Under "Normal Screen" and "Logic Analyzer", inside the panel's design size.
@@ -42,57 +47,51 @@ void TForm11::CreateMenusAndInstruments() {
   SpeedButton25 = buttons.FunctionGenerator;
   SpeedButton26 = buttons.CircuitAnalyzer;
   SpeedButton27 = buttons.TransientRecorder;
-  SpeedButton25->OnClick = [](TObject*) {
-    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
-      scope->Instruments().SpeedButton25Click(&scope->Window());
-  };
+  SpeedButton25->OnClick =
+      OnScope([](engine::ScopeWindow& scope) { scope.Instruments().SpeedButton25Click(&scope.Window()); });
   SpeedButton26->OnClick = [this](TObject* s) { SpeedButton26Click(s); };
   SpeedButton27->OnClick = [this](TObject* s) { SpeedButton27Click(s); };
-  Autoset1->OnClick = [](TObject*) {
-    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
-      scope->Autoset().Autoset1Click(&scope->Window());
-  };
-  Autoset2->OnClick = [](TObject*) {
-    if (engine::ScopeWindow* scope = engine::TheScopeWindow())
-      scope->Autoset().Autoset2Click(&scope->Window());
-  };
+  Autoset1->OnClick = OnScope([](engine::ScopeWindow& scope) { scope.Autoset().Autoset1Click(&scope.Window()); });
+  Autoset2->OnClick = OnScope([](engine::ScopeWindow& scope) { scope.Autoset().Autoset2Click(&scope.Window()); });
 
   Calibrate1 = make.Item(File1, "Calibrate1", "Calibrate", [this](TObject* s) { Calibrate1Click(s); });
-  CalibrateExit1 = make.Item(File1, "CalibrateExit1", "Calibrate && Exit", [](TObject*) {
-    if (Form1) Form1->Calibration().CalibrateExit1Click(Form1);
-  });
+  CalibrateExit1 = make.Item(File1, "CalibrateExit1", "Calibrate && Exit", OnScope([](engine::ScopeWindow& scope) {
+                               scope.Calibration().CalibrateExit1Click(&scope.Window());
+                             }));
   ExittoMenu1 = make.Item(File1, "ExittoMenu1", "Exit to Menu", [this](TObject* s) { ExittoMenu1Click(s); });
 
   View1 = make.Item("View1", "&View");
   MainMenu1->Items()->Add(View1);
   View1->OnClick = [this](TObject* s) { View1Click(s); };
-  Markers1 = make.Item(View1, "Markers1", "Markers (DSO) ", [](TObject*) {
-    if (Form1) Form1->Markers().Markers1Click(Form1);
-  });
+  Markers1 = make.Item(View1, "Markers1", "Markers (DSO) ", OnScope([](engine::ScopeWindow& scope) {
+                         scope.Markers().Markers1Click(&scope.Window());
+                       }));
   MarkersFFT1 = view(View1, "MarkersFFT1", "Markers (FFT)  f && V", &ViewOptionsController::MarkersFFT1Click);
   MarkersFFTdBf1 = view(View1, "MarkersFFTdBf1", "Markers (FFT)  f && dV", &ViewOptionsController::MarkersFFTdBf1Click);
   MarkersFFTSpectralDensity1 = view(View1, "MarkersFFTSpectralDensity1",
                                     "Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)",
                                     &ViewOptionsController::MarkersFFTSpectralDensity1Click);
-  MoreData1 = make.Item(View1, "MoreData1", "Waveform Parameters...", [](TObject*) {
-    if (Form1) Form1->Markers().MoreData1Click(Form1);
-  });
+  MoreData1 = make.Item(View1, "MoreData1", "Waveform Parameters...", OnScope([](engine::ScopeWindow& scope) {
+                          scope.Markers().MoreData1Click(&scope.Window());
+                        }));
   BrightGrid1 = view(View1, "BrightGrid1", "Bright Grid", &ViewOptionsController::BrightGrid1Click);
-  RMSCalculation1 = make.Item(View1, "RMSCalculation1", "RMS Value", [](TObject*) {
-    if (Form1) Form1->Markers().RMSCalculation1Click(Form1);
-  });
+  RMSCalculation1 = make.Item(View1, "RMSCalculation1", "RMS Value", OnScope([](engine::ScopeWindow& scope) {
+                                scope.Markers().RMSCalculation1Click(&scope.Window());
+                              }));
   dBmValue1 = view(View1, "dBmValue1", "dBm Value", &ViewOptionsController::dBmValue1Click);
   SampleRate1 = view(View1, "SampleRate1", "Sample Rate", &ViewOptionsController::SampleRate1Click);
   DotJoin1 = view(View1, "DotJoin1", "Dot Join", &ViewOptionsController::DotJoin1Click);
   // The same start as the main window's items.
   for (TMenuItem* m : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1}) m->SetEnabled(false);
-  if (Form1) {
-    const std::pair<TMenuItem*, TMenuItem*> same[] = {{Markers1, Form1->Markers1},
-                                                      {BrightGrid1, Form1->BrightGrid1},
-                                                      {RMSCalculation1, Form1->RMSCalculation1},
-                                                      {dBmValue1, Form1->dBmValue1},
-                                                      {SampleRate1, Form1->SampleRate1},
-                                                      {DotJoin1, Form1->DotJoin1}};
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) {
+    const engine::markers::MarkerControls& markers = scope->MarkerItems();
+    const engine::view_options::ViewOptionControls& items = scope->ViewItems();
+    const std::pair<TMenuItem*, TMenuItem*> same[] = {{Markers1, markers.Markers1},
+                                                      {BrightGrid1, items.BrightGrid1},
+                                                      {RMSCalculation1, markers.RMSCalculation1},
+                                                      {dBmValue1, items.dBmValue1},
+                                                      {SampleRate1, items.SampleRate1},
+                                                      {DotJoin1, items.DotJoin1}};
     for (const auto& [twin, main] : same)
       if (main) twin->SetChecked(main->Checked());
   }
@@ -107,7 +106,7 @@ void TForm11::CreateMenusAndInstruments() {
 void TForm11::LeaveBigScreen() {
   if (Form10) Form10->Hide();
   Hide();
-  if (Form1) Form1->Show();
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->Window().Show();
 }
 
 void TForm11::GrSpeedButton1Click(TObject*) {
@@ -115,17 +114,18 @@ void TForm11::GrSpeedButton1Click(TObject*) {
   ScopeState.BigScreenOn = 0;
   // The main window's button goes up too, so that the next press or Alt+B
   // opens the Big Screen again.
-  if (Form1 && Form1->GrSpeedButton1) Form1->GrSpeedButton1->SetDown(false);
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+    if (TGrSpeedButton* button = scope->BigScreenButton()) button->SetDown(false);
 }
 
 void TForm11::ExitClick(TObject*) {
-  if (Form1) Form1->Close();
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->Window().Close();
 }
 
 void TForm11::FormClose(TObject*, TCloseAction& Action) {
   // The panel stays; the main window's close ends the program.
   Action = caHide;
-  if (Form1) Form1->Close();
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow()) scope->Window().Close();
 }
 
 void TForm11::SpeedButton26Click(TObject*) {
@@ -146,9 +146,10 @@ void TForm11::View1Click(TObject*) {
 }
 
 void TForm11::Calibrate1Click(TObject*) {
-  if (!Form1) return;
+  engine::ScopeWindow* scope = engine::TheScopeWindow();
+  if (!scope) return;
   if (ScopeState.DemoMode) engine::TellCalibrationNeedsDevice();
-  else Form1->Calibration().RunMenuCalibration(false);
+  else scope->Calibration().RunMenuCalibration(false);
 }
 
 void TForm11::ExittoMenu1Click(TObject*) {
