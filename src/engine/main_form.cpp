@@ -48,7 +48,7 @@ TForm1::TForm1(TComponent* owner, device::ScopeDevice& device, const engine::Sco
   // The other instruments, the Big Screen, the view options and Autoset.
   instruments_ = std::make_unique<engine::instruments::InstrumentsController>(states, *this, *this);
   instruments_->CreateInstrumentControls(*File1);
-  CreateViewOptionControls();
+  view_options_->BuildViewOptionControls();
   autoset_ = std::make_unique<engine::autoset::AutosetController>(states, *this, *this, *this, *this, device_);
   autoset_->CreateAutosetControls(*Image1);
   instruments_->CreateGeneratorControls(*MainMenu1, Options1);

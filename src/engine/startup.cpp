@@ -5,6 +5,7 @@
 #include "engine/startup.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -115,7 +116,12 @@ void TForm1::CreateStartupComponents() {
   // The File menu's "Calibrate" items and the calibrating panel.
   CreateCalibrationControls();
   // View "Bright Grid", Options "Colors..." and "Hardware Setup...", the bit view button "10110010".
-  CreateViewOptionsController();
+  view_options_ = std::make_unique<engine::view_options::ViewOptionsController>(
+      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this, *this, *this,
+      *this, *this, MainView, device_);
+  ViewOptions().BuildColorControls(*MainMenu1);
+  ViewOptions().BuildHardwareSetupControls();
+  ViewOptions().BuildBitViewControls(*FrontPanelArea);
   // View "Markers (DSO) ", "RMS Value", "Waveform Parameters..." and the picture's mouse.
   CreateMarkerControls();
   // File menu settings and data files, Options "Save/Recall Last Oscilloscope Settings".
