@@ -5,6 +5,7 @@
 
 #include "engine/scope_window.h"
 #include "engine/scope_state.h"
+#include "engine/scope_states.h"
 #include "generator/generator_form.h"
 #include "generator/generator_panel.h"
 #include "generator/generator_state.h"

@@ -2,6 +2,7 @@
 // window, under the recorder's time/div buttons, with the generator's items
 // in the recorder's own Options, Tools and Help menus.
 #include "engine/instrument_links.h"
+#include "engine/scope_state.h"
 #include "recorder/recorder_form.h"
 #include "widgets/control_maker.h"
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "engine/acquisition/acquisition_controller.h"
+#include "engine/calibration/calibration_controller.h"
 #include "engine/front_panel/front_panel_controller.h"
 
 #include "device/scope_device.h"

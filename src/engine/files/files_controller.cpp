@@ -7,6 +7,7 @@
 
 #include "display/display_state.h"
 #include "display/marker_readouts.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/big_screen.h"
 #include "engine/help_request.h"
 #include "engine/print_preview.h"

@@ -7,9 +7,12 @@
 #include "engine/files/files_controller.h"
 
 #include "display/display_state.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/add_text.h"
+#include "engine/front_panel/front_panel_controller.h"
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
+#include "engine/spectrum/spectrum_controller.h"
 #include "engine/step_tables.h"
 #include "engine/view_options/view_options_controller.h"
 #include "platform/ini/ini_file.h"

@@ -8,6 +8,7 @@
 
 #include "display/display_state.h"
 #include "display/graticule.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/control_panel.h"
 #include "engine/front_panel/front_panel_controller.h"
 #include "engine/picture/picture_controller.h"

@@ -15,6 +15,7 @@
 #include "engine/notice_dialogs.h"
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
+#include "engine/spectrum/spectrum_controller.h"
 
 namespace engine::front_panel {
 namespace {

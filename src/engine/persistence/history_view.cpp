@@ -4,7 +4,10 @@
 
 #include "display/history.h"
 #include "display/history_state.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/big_screen.h"
+#include "engine/front_panel/front_panel_controller.h"
+#include "engine/markers/markers_controller.h"
 #include "engine/persistence/persistence_controller.h"
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
