@@ -58,21 +58,21 @@ void AddRecorderChannelKeys(std::vector<engine::SettingsFileKey>& keys) {
   for (int ch = 1; ch <= 2; ++ch) {
     const char* section = ch == 1 ? "Rec_CH1" : "Rec_CH2";
     add(engine::keys::ButtonKey(section, "On", Step::kRecorderChannels,
-                                [ch](const TForm1&) { return RecorderChannel(ch).On; },
+                                [ch](engine::ScopeWindow&) { return RecorderChannel(ch).On; },
                                 engine::keys::ButtonRecall::kToggle));
     for (std::size_t i = 0; i < 3; ++i)
       add(engine::keys::ButtonKey(section, engine::keys::kCouplingKeys[i], Step::kRecorderChannels,
-                                  [ch, i](const TForm1&) { return RecorderChannel(ch).Coupling[i]; },
+                                  [ch, i](engine::ScopeWindow&) { return RecorderChannel(ch).Coupling[i]; },
                                   engine::keys::ButtonRecall::kSelect));
     for (std::size_t i = 0; i < 6; ++i)
       add(engine::keys::ButtonKey(section, engine::keys::kRangeKeys[i], Step::kRecorderChannels,
-                                  [ch, i](const TForm1&) { return RecorderChannel(ch).Ranges[i]; },
+                                  [ch, i](engine::ScopeWindow&) { return RecorderChannel(ch).Ranges[i]; },
                                   engine::keys::ButtonRecall::kSelect));
     add({section, "Position", Step::kRecorderChannels,
-         [ch](const TForm1&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+         [ch](engine::ScopeWindow&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
            if (TTrackBar* bar = RecorderChannel(ch).Position) l.Integer(k.Section, k.Key, bar->Position());
          },
-         [ch](TForm1&, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
+         [ch](engine::ScopeWindow&, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
            TTrackBar* bar = RecorderChannel(ch).Position;
            if (!bar) return;
            bar->SetPosition(f.Integer(k.Section, k.Key, bar->Position()));
@@ -80,9 +80,9 @@ void AddRecorderChannelKeys(std::vector<engine::SettingsFileKey>& keys) {
          }});
   }
   add(engine::keys::MenuKey("Rec_Markers", "Markers_1", Step::kRecorderMarkers,
-                            [](const TForm1&) { return Form1_rec ? Form1_rec->Markers1 : nullptr; }));
+                            [](engine::ScopeWindow&) { return Form1_rec ? Form1_rec->Markers1 : nullptr; }));
   add(engine::keys::MenuKey("Rec_Markers", "Markers_2", Step::kRecorderMarkers,
-                            [](const TForm1&) { return Form1_rec ? Form1_rec->MarkersVdt1 : nullptr; }));
+                            [](engine::ScopeWindow&) { return Form1_rec ? Form1_rec->MarkersVdt1 : nullptr; }));
 
 }
 
@@ -91,7 +91,7 @@ void AddRecorderTimeKeys(std::vector<engine::SettingsFileKey>& keys) {
   auto add = [&keys](engine::SettingsFileKey key) { keys.push_back(std::move(key)); };
   for (std::size_t i = 0; i < 16; ++i)
     add(engine::keys::ButtonKey("Rec_Time", kRecTimeKeys[i], Step::kRecorderTime,
-                                [i](const TForm1&) { return Form1_rec ? Form1_rec->TimeButtons[i] : nullptr; },
+                                [i](engine::ScopeWindow&) { return Form1_rec ? Form1_rec->TimeButtons[i] : nullptr; },
                                 engine::keys::ButtonRecall::kSelect));
 }
 
@@ -101,21 +101,21 @@ void AddInstrumentAndGeneratorKeys(std::vector<engine::SettingsFileKey>& keys) {
   using Step = engine::RecallStep;
   auto add = [&keys](engine::SettingsFileKey key) { keys.push_back(std::move(key)); };
   add({"Device", "Recorder", Step::kInstrument,
-       [](const TForm1&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+       [](engine::ScopeWindow&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
          l.Flag(k.Section, k.Key, Form1_rec && Form1_rec->Visible());
        },
-       [](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
-         engine::ScopeWindow& scope = engine::ScopeWindowOf(t);
+       [](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
+         engine::ScopeWindow& scope = t;
          if (!f.Flag(k.Section, k.Key, false) || !scope.RecorderButton()) return;
          scope.RecorderButton()->SetDown(true);
          scope.Instruments().SpeedButton27Click(&scope.Window());
        }});
   add({"Device", "Generator", Step::kGeneratorOn,
-       [](const TForm1&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+       [](engine::ScopeWindow&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
          l.Flag(k.Section, k.Key, CreatedGeneratorState().GeneratorActive);
        },
-       [](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState& r) {
-         r.Generator = f.Flag(k.Section, k.Key, false) && engine::ScopeWindowOf(t).Generator();
+       [](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState& r) {
+         r.Generator = f.Flag(k.Section, k.Key, false) && t.Generator();
        }});
 
   // ---- The generator, written while it is active, recalled when the file
@@ -126,13 +126,13 @@ void AddInstrumentAndGeneratorKeys(std::vector<engine::SettingsFileKey>& keys) {
                              std::function<void(GeneratorPanel&, const engine::SettingsSnapshot&,
                                                 const engine::SettingsFileKey&, engine::RecallState&)> recall) {
     add({section, key, step,
-         [write](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-           GeneratorPanel* panel = engine::ScopeWindowOf(t).Generator();
+         [write](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+           GeneratorPanel* panel = t.Generator();
            if (panel && panel->GeneratorState.GeneratorActive) write(*panel, l, k);
          },
-         [recall](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+         [recall](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                   engine::RecallState& r) {
-           if (r.Generator && recall) recall(*engine::ScopeWindowOf(t).Generator(), f, k, r);
+           if (r.Generator && recall) recall(*t.Generator(), f, k, r);
          }});
   };
   for (std::size_t i = 0; i < 8; ++i)

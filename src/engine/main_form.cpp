@@ -80,8 +80,6 @@ TForm& engine::CreateScopeWindow(device::ScopeDevice& device, const engine::Scop
 }
 
 void engine::FreeScopeWindow() { FreeAndNil(Form1); }
-engine::ScopeWindow& engine::ScopeWindowOf(TForm1& window) { return window; }
-const engine::ScopeWindow& engine::ScopeWindowOf(const TForm1& window) { return window; }
 
 // ---------------------------------------------------------------- controls
 

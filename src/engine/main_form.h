@@ -34,9 +34,6 @@
 #include "widgets/gr_speed_button.h"
 
 class GeneratorPanel;
-namespace engine {
-struct SettingsFileKey;
-}
 namespace engine::markers {
 class MarkersController;
 }
@@ -109,10 +106,6 @@ class TForm1 : public TForm,
   engine::view_options::ViewOptionsController& ViewOptions() override { return *view_options_; }
   engine::instruments::InstrumentsController& Instruments() override { return *instruments_; }
   engine::autoset::AutosetController& Autoset() override { return *autoset_; }
-
-  // The keys of the settings files in file order, each with how the writer
-  // takes its value and how the recall puts it back (SettingsFilesHost).
-  const std::vector<engine::SettingsFileKey>& SettingsFileKeys() const;
 
   // ======== Start-up and close (startup.cpp, startup_deferred.cpp, startup_close.cpp) ========
   static constexpr int kHotKeyId = 99;  // Alt+B: Big Screen on and off

@@ -11,7 +11,6 @@
 class GeneratorPanel;
 class TComponent;
 class TForm;
-class TForm1;
 class TGrSpeedButton;
 class TImage;
 class TIniFile;
@@ -137,9 +136,5 @@ ScopeWindow* TheScopeWindow();
 // `states`; frees it again.
 TForm& CreateScopeWindow(device::ScopeDevice& device, const ScopeStates& states);
 void FreeScopeWindow();
-
-// A scope window handed on as the main window (the settings files' keys).
-ScopeWindow& ScopeWindowOf(TForm1& window);
-const ScopeWindow& ScopeWindowOf(const TForm1& window);
 
 }  // namespace engine

@@ -40,7 +40,7 @@ namespace engine::settings_files {
 SettingsFilesController::SettingsFilesController(const engine::ScopeStates& states, SettingsFilesHost& host,
                                                  SettingsFileControls& menu, FrontPanelControls& panel,
                                                  AnalysisControls& analysis, const OtherControls& other,
-                                                 TForm& window, TForm1& keysWindow)
+                                                 TForm& window, engine::ScopeWindow& scope)
     : engine::WithScopeStates(states),
       host_(host),
       menu_(menu),
@@ -48,13 +48,13 @@ SettingsFilesController::SettingsFilesController(const engine::ScopeStates& stat
       analysis_(analysis),
       other_(other),
       window_(window),
-      keys_window_(keysWindow) {}
+      scope_(scope) {}
 
 // ================================================================ the writer
 
 std::vector<engine::SettingsEntry> SettingsFilesController::ScopeSettingsEntries() const {
   SettingsList l;
-  for (const engine::SettingsFileKey& key : host_.SettingsFileKeys()) key.Write(keys_window_, l, key);
+  for (const engine::SettingsFileKey& key : engine::SettingsFileKeys(ScopeState.OtherInstruments)) key.Write(scope_, l, key);
   return l.Entries();
 }
 
@@ -132,8 +132,8 @@ void SettingsFilesController::ApplySettings(const SettingsSnapshot& f) {
   const bool hasRecorder = others.RecorderExists && others.RecorderExists();
   engine::RecallState state;
   auto recall = [&](engine::RecallStep step) {
-    for (const engine::SettingsFileKey& key : host_.SettingsFileKeys())
-      if (key.Step == step && key.Recall) key.Recall(keys_window_, f, key, state);
+    for (const engine::SettingsFileKey& key : engine::SettingsFileKeys(ScopeState.OtherInstruments))
+      if (key.Step == step && key.Recall) key.Recall(scope_, f, key, state);
   };
 
   // Back to the scope.

@@ -13,7 +13,6 @@
 #include "engine/scope_states.h"
 #include "platform/ui/vcl.h"
 
-class TForm1;
 class TGrSpeedButton;
 class TIniFile;
 
@@ -33,6 +32,9 @@ namespace engine::instruments {
 class InstrumentsController;
 }
 
+namespace engine {
+class ScopeWindow;
+}
 namespace engine::settings_files {
 
 // File "Save Oscilloscope Settings...", "Recall Oscilloscope Settings..."
@@ -56,14 +58,13 @@ struct OtherControls {
   TGrSpeedButton* const& GrSpeedButton1;  // "Big Screen"
 };
 
-// What the settings need of the scope window: the table of the settings
-// files' keys and the handlers the recall goes through.
+// What the settings need of the scope window: the controllers whose
+// handlers the recall goes through.
 class SettingsFilesHost {
  public:
   virtual engine::spectrum::SpectrumController& Spectrum() = 0;
   virtual engine::front_panel::FrontPanelController& FrontPanel() = 0;
   virtual engine::persistence::PersistenceController& Persistence() = 0;
-  virtual const std::vector<engine::SettingsFileKey>& SettingsFileKeys() const = 0;
   virtual engine::instruments::InstrumentsController& Instruments() = 0;
 
  protected:
@@ -73,10 +74,10 @@ class SettingsFilesHost {
 class SettingsFilesController : public engine::WithScopeStates {
  public:
   // `window` is the scope window as a form (its place, size and state);
-  // `keysWindow` the same window as the settings files' keys take it.
+  // `scope` the same window as the settings files' keys read and press it.
   SettingsFilesController(const engine::ScopeStates& states, SettingsFilesHost& host, SettingsFileControls& menu,
                           FrontPanelControls& panel, AnalysisControls& analysis, const OtherControls& other,
-                          TForm& window, TForm1& keysWindow);
+                          TForm& window, engine::ScopeWindow& scope);
 
   // ---- Scope settings files
   // The whole panel, in file order, as the settings files store it.
@@ -112,7 +113,7 @@ class SettingsFilesController : public engine::WithScopeStates {
   AnalysisControls& analysis_;
   OtherControls other_;
   TForm& window_;
-  TForm1& keys_window_;
+  engine::ScopeWindow& scope_;
   std::uint8_t SettingsRefusalShown = 0;
   std::uint8_t NoNoteAtStart = 0;  // NoNote as the file held it at start; the close writes it back
 };

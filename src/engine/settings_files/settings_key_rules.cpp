@@ -70,13 +70,13 @@ double StoredNumber(const SettingsSnapshot& f, const char* section, const char* 
 }
 
 SettingsFileKey ButtonKey(const char* section, const char* key, RecallStep step, ButtonOf button,
-                          ButtonRecall rule, std::function<bool(const TForm1&)> written) {
+                          ButtonRecall rule, std::function<bool(engine::ScopeWindow&)> written) {
   return {section, key, step,
-          [button, written](const TForm1& t, SettingsList& l, const SettingsFileKey& k) {
+          [button, written](engine::ScopeWindow& t, SettingsList& l, const SettingsFileKey& k) {
             if (written) l.Flag(k.Section, k.Key, written(t));
             else FlagOf(l, k.Section, k.Key, button(t));
           },
-          [button, rule](TForm1& t, const SettingsSnapshot& f, const SettingsFileKey& k, RecallState&) {
+          [button, rule](engine::ScopeWindow& t, const SettingsSnapshot& f, const SettingsFileKey& k, RecallState&) {
             TSpeedButton* b = button(t);
             switch (rule) {
               case ButtonRecall::kToggle: ToggleRule(f, k.Section, k.Key, b); break;
@@ -89,13 +89,13 @@ SettingsFileKey ButtonKey(const char* section, const char* key, RecallStep step,
 }
 
 SettingsFileKey MenuKey(const char* section, const char* key, RecallStep step, ItemOf item,
-                        std::function<bool(const TForm1&)> written) {
+                        std::function<bool(engine::ScopeWindow&)> written) {
   return {section, key, step,
-          [item, written](const TForm1& t, SettingsList& l, const SettingsFileKey& k) {
+          [item, written](engine::ScopeWindow& t, SettingsList& l, const SettingsFileKey& k) {
             if (written) l.Flag(k.Section, k.Key, written(t));
             else FlagOf(l, k.Section, k.Key, item(t));
           },
-          [item](TForm1& t, const SettingsSnapshot& f, const SettingsFileKey& k, RecallState&) {
+          [item](engine::ScopeWindow& t, const SettingsSnapshot& f, const SettingsFileKey& k, RecallState&) {
             MenuRule(f, k.Section, k.Key, item(t));
           }};
 }

@@ -1,22 +1,26 @@
 // The key table of the scope settings files (".set" and "settings48.ini"):
 // what one key is, how the recall takes its steps, and the small rules by
-// which keys are written and put back. The scope window builds the table; the
-// other instruments add their keys at their places (see instrument_links.h).
+// which keys are written and put back. The table is built once
+// (settings_key_table.cpp); the other instruments add their keys at their
+// places (see instrument_links.h).
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/scope_settings.h"
 
-class TForm1;
 class TGrSpeedButton;
 class TMenuItem;
 class TSpeedButton;
 class TTrackBar;
 
 namespace engine {
+
+class ScopeWindow;
+struct InstrumentLinks;
 
 // The recall's steps. ApplySettings takes them in its own order, which the
 // handlers need, with the moves between instruments in between; within a
@@ -40,12 +44,17 @@ struct SettingsFileKey {
   const char* Section;
   const char* Key;
   RecallStep Step;
-  // Adds the key with the program's value; nothing while the control it
-  // names is missing.
-  std::function<void(const TForm1&, SettingsList&, const SettingsFileKey&)> Write;
+  // Adds the key with the program's value, read from the scope window;
+  // nothing while the control it names is missing.
+  std::function<void(engine::ScopeWindow&, SettingsList&, const SettingsFileKey&)> Write;
   // Puts the stored value back through the controls' handlers.
-  std::function<void(TForm1&, const SettingsSnapshot&, const SettingsFileKey&, RecallState&)> Recall;
+  std::function<void(engine::ScopeWindow&, const SettingsSnapshot&, const SettingsFileKey&, RecallState&)> Recall;
 };
+
+// The keys of the settings files in file order, the other instruments'
+// keys at their places as `others` adds them (the first call's links serve
+// every later one: the keys are the same for every window).
+const std::vector<SettingsFileKey>& SettingsFileKeys(const InstrumentLinks& others);
 
 namespace keys {
 
@@ -80,17 +89,17 @@ double StoredNumber(const SettingsSnapshot& f, const char* section, const char* 
 
 // How a button's key comes back.
 enum class ButtonRecall { kToggle, kSelect, kDownOnly };
-using ButtonOf = std::function<TSpeedButton*(const TForm1&)>;
-using ItemOf = std::function<TMenuItem*(const TForm1&)>;
+using ButtonOf = std::function<TSpeedButton*(engine::ScopeWindow&)>;
+using ItemOf = std::function<TMenuItem*(engine::ScopeWindow&)>;
 
 // A key that is a button's down state, written from `written` (the button
 // itself when empty) and recalled through the button.
 SettingsFileKey ButtonKey(const char* section, const char* key, RecallStep step, ButtonOf button, ButtonRecall rule,
-                          std::function<bool(const TForm1&)> written = {});
+                          std::function<bool(engine::ScopeWindow&)> written = {});
 // A key that is a menu item's check mark, written from `written` (the item
 // itself when empty) and recalled through the item's handler.
 SettingsFileKey MenuKey(const char* section, const char* key, RecallStep step, ItemOf item,
-                        std::function<bool(const TForm1&)> written = {});
+                        std::function<bool(engine::ScopeWindow&)> written = {});
 
 }  // namespace keys
 

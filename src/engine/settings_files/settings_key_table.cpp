@@ -12,13 +12,20 @@
 #include "display/persistence_state.h"
 #include "engine/control_panel.h"
 #include "engine/instrument_links.h"
-#include "engine/main_form.h"
+#include "engine/front_panel.h"
+#include "engine/front_panel/front_panel_controller.h"
+#include "engine/markers/markers_host.h"
 #include "engine/persistence/persistence_controller.h"
 #include "engine/persistence_options.h"
 #include "engine/scope_settings.h"
 #include "engine/scope_state.h"
+#include "engine/scope_states.h"
+#include "engine/scope_window.h"
 #include "engine/settings_files/settings_keys.h"
+#include "engine/spectrum/analysis_controls.h"
+#include "engine/spectrum/spectrum_controller.h"
 #include "engine/step_tables.h"
+#include "engine/view_options/view_options_controller.h"
 #include "platform/ui/vcl.h"
 
 namespace {
@@ -60,7 +67,7 @@ TGrSpeedButton* FrontPanelControls::*const kSpanMembers[17] = {
     &FrontPanelControls::SpeedButton17,    &FrontPanelControls::SpeedButton19,
     &FrontPanelControls::SpeedButton20};
 
-ChannelButtons ScopeChannel(const TForm1& f, int channel) {
+ChannelButtons ScopeChannel(FrontPanelControls& f, int channel) {
   if (channel == 1)
     return {f.CH1on, {f.x11, f.x101}, {f.SpeedButton_ac1, f.SpeedButton_dc1, f.SpeedButton_gnd1},
             f.RangeButtons(1), f.TrackBar1};
@@ -70,23 +77,23 @@ ChannelButtons ScopeChannel(const TForm1& f, int channel) {
 
 }  // namespace
 
-const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
+const std::vector<engine::SettingsFileKey>& engine::SettingsFileKeys(const engine::InstrumentLinks& others) {
   using Step = engine::RecallStep;
   // The other instruments' keys are the same for every window: the first
   // window's links give them.
-  static const std::vector<engine::SettingsFileKey> table = [this] {
+  static const std::vector<engine::SettingsFileKey> table = [&others] {
     std::vector<engine::SettingsFileKey> keys;
     auto add = [&keys](engine::SettingsFileKey key) { keys.push_back(std::move(key)); };
-    auto addOthers = [this, &keys](engine::SettingsKeyPlace place) {
-      if (ScopeState.OtherInstruments.AddSettingsKeys) ScopeState.OtherInstruments.AddSettingsKeys(place, keys);
+    auto addOthers = [&others, &keys](engine::SettingsKeyPlace place) {
+      if (others.AddSettingsKeys) others.AddSettingsKeys(place, keys);
     };
-    auto integerKey = [&add](const char* section, const char* key, Step step, std::function<int(const TForm1&)> value,
-                             std::function<void(TForm1&, int stored)> recall) {
+    auto integerKey = [&add](const char* section, const char* key, Step step, std::function<int(engine::ScopeWindow&)> value,
+                             std::function<void(engine::ScopeWindow&, int stored)> recall) {
       add({section, key, step,
-           [value](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+           [value](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
              l.Integer(k.Section, k.Key, value(t));
            },
-           [value, recall](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+           [value, recall](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                            engine::RecallState&) { recall(t, f.Integer(k.Section, k.Key, value(t))); }});
     };
 
@@ -101,12 +108,12 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
                                          &display::PersistenceSharedState::VariablePersistenceChecked};
       for (int i = 0; i < 3; ++i)
         add({"Persistence", kModeKeys[i], Step::kPersistenceMode,
-             [i](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-               l.Flag(k.Section, k.Key, t.PersistenceState.*kMarks[i]);
+             [i](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+               l.Flag(k.Section, k.Key, t.States().PersistenceState.*kMarks[i]);
              },
-             [i](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+             [i](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                  engine::RecallState& r) {
-               if (r.PersistenceChosen || !f.Flag(k.Section, k.Key, t.PersistenceState.*kMarks[i] != 0)) return;
+               if (r.PersistenceChosen || !f.Flag(k.Section, k.Key, t.States().PersistenceState.*kMarks[i] != 0)) return;
                t.Persistence().PersistenceModeClick(i + 1);
                r.PersistenceChosen = true;
              }});
@@ -117,23 +124,23 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
           {"HighColor", [] { return OKRightDlg ? OKRightDlg->Edit4 : nullptr; }}};
       for (const auto& [key, edit] : texts)
         add({"Persistence", key, Step::kPersistenceText,
-             [edit](const TForm1&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+             [edit](engine::ScopeWindow&, engine::SettingsList& l, const engine::SettingsFileKey& k) {
                if (TEdit* e = edit()) l.Text(k.Section, k.Key, e->Text());
              },
-             [edit](TForm1&, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+             [edit](engine::ScopeWindow&, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                     engine::RecallState&) {
                if (TEdit* e = edit()) e->SetText(f.Text(k.Section, k.Key, e->Text()));
              }});
       integerKey("Persistence", "Duration", Step::kPersistenceDuration,
-                 [](const TForm1& t) { return int{t.PersistenceState.VariablePersistenceMask}; },
-                 [](TForm1& t, int stored) { if (display::IsVariableMask(stored)) t.PersistenceState.VariablePersistenceMask = stored; });
+                 [](engine::ScopeWindow& t) { return int{t.States().PersistenceState.VariablePersistenceMask}; },
+                 [](engine::ScopeWindow& t, int stored) { if (display::IsVariableMask(stored)) t.States().PersistenceState.VariablePersistenceMask = stored; });
       integerKey("Persistence", "Duration2", Step::kPersistenceDuration,
-                 [](const TForm1& t) { return int{t.PersistenceState.GradedPersistenceMask}; },
-                 [](TForm1& t, int stored) { if (display::IsGradedMask(stored)) t.PersistenceState.GradedPersistenceMask = stored; });
+                 [](engine::ScopeWindow& t) { return int{t.States().PersistenceState.GradedPersistenceMask}; },
+                 [](engine::ScopeWindow& t, int stored) { if (display::IsGradedMask(stored)) t.States().PersistenceState.GradedPersistenceMask = stored; });
     }
 
     add(engine::keys::ButtonKey("Interpolation", "Linear", Step::kInterpolation,
-                                [](const TForm1& t) { return t.SpeedButton005us; },
+                                [](engine::ScopeWindow& t) { return t.Panel().SpeedButton005us; },
                                 engine::keys::ButtonRecall::kToggle));
 
     // ---- The scope's channels: written from the scope's settings, recalled
@@ -143,12 +150,12 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
       using Written = bool (*)(const device::ScopeSettings&, int channel, int index);
       auto channelKey = [&](const char* key, Written written, int index, auto button, engine::keys::ButtonRecall rule) {
         add({section, key, Step::kChannels,
-             [ch, written, index](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-               l.Flag(k.Section, k.Key, written(t.ScopeState.Settings, ch, index));
+             [ch, written, index](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+               l.Flag(k.Section, k.Key, written(t.States().ScopeState.Settings, ch, index));
              },
-             [ch, button, rule](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+             [ch, button, rule](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                                 engine::RecallState&) {
-               TSpeedButton* b = button(ScopeChannel(t, ch));
+               TSpeedButton* b = button(ScopeChannel(t.Panel(), ch));
                if (rule == engine::keys::ButtonRecall::kToggle) return engine::keys::ToggleRule(f, k.Section, k.Key, b);
                engine::keys::SelectRule(f, k.Section, k.Key, b);
              }});
@@ -157,15 +164,15 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
                  [](const engine::keys::ChannelButtons& c) { return c.On; }, engine::keys::ButtonRecall::kToggle);
       for (int i = 0; i < 2; ++i) {
         add({section, i == 0 ? "x1" : "x10", Step::kChannels,
-             [ch, i](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-               l.Flag(k.Section, k.Key, (t.ScopeState.Settings.X10(ch) != 0) == (i == 1));
+             [ch, i](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+               l.Flag(k.Section, k.Key, (t.States().ScopeState.Settings.X10(ch) != 0) == (i == 1));
              },
-             [ch, i](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+             [ch, i](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                      engine::RecallState&) {
-               const std::uint8_t notice = t.ScopeState.ProbeWarningMuted;
-               t.ScopeState.ProbeWarningMuted = 1;
-               engine::keys::SelectRule(f, k.Section, k.Key, ScopeChannel(t, ch).Probes[static_cast<std::size_t>(i)]);
-               t.ScopeState.ProbeWarningMuted = notice;
+               const std::uint8_t notice = t.States().ScopeState.ProbeWarningMuted;
+               t.States().ScopeState.ProbeWarningMuted = 1;
+               engine::keys::SelectRule(f, k.Section, k.Key, ScopeChannel(t.Panel(), ch).Probes[static_cast<std::size_t>(i)]);
+               t.States().ScopeState.ProbeWarningMuted = notice;
              }});
       }
       for (int i = 0; i < 3; ++i)
@@ -180,12 +187,12 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
                    i, [i](const engine::keys::ChannelButtons& c) { return c.Ranges[static_cast<std::size_t>(i)]; },
                    engine::keys::ButtonRecall::kSelect);
       add({section, "Position", Step::kChannels,
-           [ch](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-             l.Integer(k.Section, k.Key, t.ScopeState.Settings.Position(ch));
+           [ch](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+             l.Integer(k.Section, k.Key, t.States().ScopeState.Settings.Position(ch));
            },
-           [ch](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
-             engine::keys::PutPosition(f, k.Section, k.Key, ScopeChannel(t, ch).Position,
-                                       [&] { ch == 1 ? t.FrontPanel().TrackBar1Change(&t) : t.FrontPanel().TrackBar2Change(&t); });
+           [ch](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
+             engine::keys::PutPosition(f, k.Section, k.Key, ScopeChannel(t.Panel(), ch).Position,
+                                       [&] { ch == 1 ? t.FrontPanel().TrackBar1Change(&t.Window()) : t.FrontPanel().TrackBar2Change(&t.Window()); });
            }});
     }
 
@@ -193,75 +200,75 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
     addOthers(engine::SettingsKeyPlace::kAfterScopeChannels);
 
     add(engine::keys::MenuKey("DSO_Markers", "Markers_1", Step::kDsoMarkers,
-                              [](const TForm1& t) { return t.Markers1; }));
+                              [](engine::ScopeWindow& t) { return t.MarkerItems().Markers1; }));
     add(engine::keys::MenuKey("FFT_Markers", "Markers_1", Step::kFftMarkers,
-                              [](const TForm1& t) { return t.MarkersFFT1; }));
+                              [](engine::ScopeWindow& t) { return t.ViewItems().MarkersFFT1; }));
     add(engine::keys::MenuKey("FFT_Markers", "Markers_2", Step::kFftMarkers,
-                              [](const TForm1& t) { return t.MarkersFFTdBf1; }));
+                              [](engine::ScopeWindow& t) { return t.ViewItems().MarkersFFTdBf1; }));
 
     for (std::size_t i = 0; i < 6; ++i)
-      add(engine::keys::MenuKey("Math", kMathKeys[i], Step::kMath, [i](const TForm1& t) { return t.MathItems()[i]; }));
-    add(engine::keys::ButtonKey("Math", "Button", Step::kMathButton, [](const TForm1& t) { return t.SpeedButton21; },
+      add(engine::keys::MenuKey("Math", kMathKeys[i], Step::kMath, [i](engine::ScopeWindow& t) { return t.Analysis().MathItems()[i]; }));
+    add(engine::keys::ButtonKey("Math", "Button", Step::kMathButton, [](engine::ScopeWindow& t) { return t.Panel().SpeedButton21; },
                                 engine::keys::ButtonRecall::kDownOnly));
     for (std::size_t i = 0; i < 8; ++i)
       add(engine::keys::MenuKey("Average", kAverageKeys[i], Step::kAverage,
-                                [i](const TForm1& t) { return t.AverageItems()[i]; }));
+                                [i](engine::ScopeWindow& t) { return t.Analysis().AverageItems()[i]; }));
 
-    add(engine::keys::MenuKey("View", "RMS_Value", Step::kView, [](const TForm1& t) { return t.RMSCalculation1; }));
-    add(engine::keys::MenuKey("View", "dBm_Value", Step::kView, [](const TForm1& t) { return t.dBmValue1; },
-                              [](const TForm1& t) { return t.ScopeState.DbmOn != 0; }));
-    add(engine::keys::MenuKey("View", "Sample_Rate", Step::kView, [](const TForm1& t) { return t.SampleRate1; },
-                              [](const TForm1& t) { return t.ScopeState.SampleRateOn != 0; }));
-    add(engine::keys::MenuKey("View", "DotJoin", Step::kDotJoin, [](const TForm1& t) { return t.DotJoin1; },
-                              [](const TForm1& t) { return t.ScopeState.DotJoin != 0; }));
+    add(engine::keys::MenuKey("View", "RMS_Value", Step::kView, [](engine::ScopeWindow& t) { return t.MarkerItems().RMSCalculation1; }));
+    add(engine::keys::MenuKey("View", "dBm_Value", Step::kView, [](engine::ScopeWindow& t) { return t.ViewItems().dBmValue1; },
+                              [](engine::ScopeWindow& t) { return t.States().ScopeState.DbmOn != 0; }));
+    add(engine::keys::MenuKey("View", "Sample_Rate", Step::kView, [](engine::ScopeWindow& t) { return t.ViewItems().SampleRate1; },
+                              [](engine::ScopeWindow& t) { return t.States().ScopeState.SampleRateOn != 0; }));
+    add(engine::keys::MenuKey("View", "DotJoin", Step::kDotJoin, [](engine::ScopeWindow& t) { return t.ViewItems().DotJoin1; },
+                              [](engine::ScopeWindow& t) { return t.States().ScopeState.DotJoin != 0; }));
     add(engine::keys::MenuKey("View", "ClearDisplay", Step::kView,
-                              [](const TForm1& t) { return t.ClearDisplayonRunSingleClick1; },
-                              [](const TForm1& t) { return t.ScopeState.ClearOnRunSingle != 0; }));
+                              [](engine::ScopeWindow& t) { return t.ViewItems().ClearDisplayonRunSingleClick1; },
+                              [](engine::ScopeWindow& t) { return t.States().ScopeState.ClearOnRunSingle != 0; }));
 
     for (std::size_t i = 0; i < 21; ++i)
       add(engine::keys::ButtonKey(
-          "Time", kTimeKeys[i], Step::kTime, [i](const TForm1& t) { return t.*kTimeMembers[i]; },
+          "Time", kTimeKeys[i], Step::kTime, [i](engine::ScopeWindow& t) { return t.Panel().*kTimeMembers[i]; },
           engine::keys::ButtonRecall::kSelect,
-          [i](const TForm1& t) {
-            return engine::TimeBaseButton(t.ScopeState.Settings.TimeBaseRow) == kTimeMembers[i];
+          [i](engine::ScopeWindow& t) {
+            return engine::TimeBaseButton(t.States().ScopeState.Settings.TimeBaseRow) == kTimeMembers[i];
           }));
     addOthers(engine::SettingsKeyPlace::kAfterScopeTime);
 
     // ---- Spectrum: the spans are only put down; the time base chose theirs.
     for (std::size_t i = 0; i < 17; ++i)
       add({"FFT", kSpanKeys[i], Step::kSpectrum,
-           [i](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
-             l.Flag(k.Section, k.Key, engine::SpanButton(t.ScopeState.Settings.SpanRow) == kSpanMembers[i]);
+           [i](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+             l.Flag(k.Section, k.Key, engine::SpanButton(t.States().ScopeState.Settings.SpanRow) == kSpanMembers[i]);
            },
-           [i](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
+           [i](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k, engine::RecallState&) {
              std::size_t row = 0;
              while (engine::SpanButton(row) && engine::SpanButton(row) != kSpanMembers[i]) ++row;
-             if (!engine::SpanButton(row) || !f.Flag(k.Section, k.Key, t.ScopeState.Settings.SpanRow == row)) return;
-             t.ScopeState.Settings.SpanRow = static_cast<std::uint8_t>(row);
+             if (!engine::SpanButton(row) || !f.Flag(k.Section, k.Key, t.States().ScopeState.Settings.SpanRow == row)) return;
+             t.States().ScopeState.Settings.SpanRow = static_cast<std::uint8_t>(row);
              t.FrontPanel().ShowTimeBase();
            }});
-    add(engine::keys::ButtonKey("FFT_Lin_Log", "Lin", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonLin; },
+    add(engine::keys::ButtonKey("FFT_Lin_Log", "Lin", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonLin; },
                                 engine::keys::ButtonRecall::kSelect));
-    add(engine::keys::ButtonKey("FFT_Lin_Log", "Log", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonLog; },
+    add(engine::keys::ButtonKey("FFT_Lin_Log", "Log", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonLog; },
                                 engine::keys::ButtonRecall::kSelect));
-    add(engine::keys::ButtonKey("FFT_Zoom", "x1", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonZoom1; },
+    add(engine::keys::ButtonKey("FFT_Zoom", "x1", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonZoom1; },
                                 engine::keys::ButtonRecall::kSelect));
-    add(engine::keys::ButtonKey("FFT_Zoom", "x2", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonZoom2; },
+    add(engine::keys::ButtonKey("FFT_Zoom", "x2", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonZoom2; },
                                 engine::keys::ButtonRecall::kSelect));
-    add(engine::keys::ButtonKey("FFT_Zoom", "x4", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonZoom4; },
+    add(engine::keys::ButtonKey("FFT_Zoom", "x4", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonZoom4; },
                                 engine::keys::ButtonRecall::kSelect));
-    add(engine::keys::ButtonKey("FFT_Zoom", "x8", Step::kSpectrum, [](const TForm1& t) { return t.SpeedButtonZoom8; },
+    add(engine::keys::ButtonKey("FFT_Zoom", "x8", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().SpeedButtonZoom8; },
                                 engine::keys::ButtonRecall::kSelect));
     add(engine::keys::MenuKey("FFT_Window", "Rectangle", Step::kSpectrum,
-                              [](const TForm1& t) { return t.Rectangle1; }));
-    add(engine::keys::MenuKey("FFT_Window", "Bartlett", Step::kSpectrum, [](const TForm1& t) { return t.Bartlett1; }));
-    add(engine::keys::MenuKey("FFT_Window", "Hamming", Step::kSpectrum, [](const TForm1& t) { return t.Hamming1; }));
-    add(engine::keys::MenuKey("FFT_Window", "Hanning", Step::kSpectrum, [](const TForm1& t) { return t.Hanning1; }));
-    add(engine::keys::MenuKey("FFT_Window", "Blackman", Step::kSpectrum, [](const TForm1& t) { return t.Blackman1; }));
-    add(engine::keys::MenuKey("FFT_Options", "Maximum", Step::kSpectrum, [](const TForm1& t) { return t.Maximum1; }));
-    add(engine::keys::MenuKey("FFT_Options", "Average", Step::kSpectrum, [](const TForm1& t) { return t.Average1; }));
+                              [](engine::ScopeWindow& t) { return t.Analysis().Rectangle1; }));
+    add(engine::keys::MenuKey("FFT_Window", "Bartlett", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Bartlett1; }));
+    add(engine::keys::MenuKey("FFT_Window", "Hamming", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Hamming1; }));
+    add(engine::keys::MenuKey("FFT_Window", "Hanning", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Hanning1; }));
+    add(engine::keys::MenuKey("FFT_Window", "Blackman", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Blackman1; }));
+    add(engine::keys::MenuKey("FFT_Options", "Maximum", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Maximum1; }));
+    add(engine::keys::MenuKey("FFT_Options", "Average", Step::kSpectrum, [](engine::ScopeWindow& t) { return t.Analysis().Average1; }));
     add(engine::keys::MenuKey("FFT_Options", "VectorAverage", Step::kSpectrum,
-                              [](const TForm1& t) { return t.VectorAverage1; }));
+                              [](engine::ScopeWindow& t) { return t.Analysis().VectorAverage1; }));
 
     // ---- Trigger.
     {
@@ -280,41 +287,41 @@ const std::vector<engine::SettingsFileKey>& TForm1::SettingsFileKeys() const {
           {"Down", &FrontPanelControls::SpeedButton6,
            [](const device::ScopeSettings& s) { return s.TriggerSlope == 0; }}};
       for (const auto& [key, member, shown] : buttons)
-        add(engine::keys::ButtonKey("Trigger", key, Step::kTrigger, [member](const TForm1& t) { return t.*member; },
+        add(engine::keys::ButtonKey("Trigger", key, Step::kTrigger, [member](engine::ScopeWindow& t) { return t.Panel().*member; },
                                     engine::keys::ButtonRecall::kSelect,
-                                    [shown](const TForm1& t) { return shown(t.ScopeState.Settings); }));
+                                    [shown](engine::ScopeWindow& t) { return shown(t.States().ScopeState.Settings); }));
     }
-    integerKey("Trigger", "Position", Step::kTrigger, [](const TForm1& t) { return int{t.ScopeState.Settings.TriggerLevel}; },
-               [](TForm1& t, int stored) {
-                 t.TrackBar3->SetPosition(stored);
-                 t.FrontPanel().TrackBar3Change(&t);
+    integerKey("Trigger", "Position", Step::kTrigger, [](engine::ScopeWindow& t) { return int{t.States().ScopeState.Settings.TriggerLevel}; },
+               [](engine::ScopeWindow& t, int stored) {
+                 t.Panel().TrackBar3->SetPosition(stored);
+                 t.FrontPanel().TrackBar3Change(&t.Window());
                });
-    integerKey("Trigger", "Position_x", Step::kPositionX, [](const TForm1& t) { return t.ScrollBar2->Position(); },
-               [](TForm1& t, int stored) {
-                 t.ScrollBar2->SetPosition(stored);
-                 t.FrontPanel().ScrollBar2Change(&t);
+    integerKey("Trigger", "Position_x", Step::kPositionX, [](engine::ScopeWindow& t) { return t.PositionBar()->Position(); },
+               [](engine::ScopeWindow& t, int stored) {
+                 t.PositionBar()->SetPosition(stored);
+                 t.FrontPanel().ScrollBar2Change(&t.Window());
                });
-    add(engine::keys::MenuKey("Trigger", "HF_Reject", Step::kNoiseReject, [](const TForm1& t) { return t.HFReject1; },
-                              [](const TForm1& t) { return t.ScopeState.NoiseRejectOn != 0; }));
+    add(engine::keys::MenuKey("Trigger", "HF_Reject", Step::kNoiseReject, [](engine::ScopeWindow& t) { return t.ViewItems().HFReject1; },
+                              [](engine::ScopeWindow& t) { return t.States().ScopeState.NoiseRejectOn != 0; }));
 
     // ---- The instrument shown: the scope's time view unless the file says more.
-    auto deviceKey = [&add](const char* key, Step step, std::function<bool(const TForm1&)> value,
-                            std::function<void(TForm1&, bool stored)> recall) {
+    auto deviceKey = [&add](const char* key, Step step, std::function<bool(engine::ScopeWindow&)> value,
+                            std::function<void(engine::ScopeWindow&, bool stored)> recall) {
       add({"Device", key, step,
-           [value](const TForm1& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
+           [value](engine::ScopeWindow& t, engine::SettingsList& l, const engine::SettingsFileKey& k) {
              l.Flag(k.Section, k.Key, value(t));
            },
-           [recall](TForm1& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
+           [recall](engine::ScopeWindow& t, const engine::SettingsSnapshot& f, const engine::SettingsFileKey& k,
                     engine::RecallState&) { recall(t, f.Flag(k.Section, k.Key, false)); }});
     };
-    deviceKey("Scope", Step::kInstrument, [](const TForm1& t) { return t.Visible(); }, [](TForm1& t, bool stored) {
-      if (stored && t.SpeedButton22) t.SpeedButton22->SetDown(true);
-      t.Spectrum().SpeedButton22Click(&t);
+    deviceKey("Scope", Step::kInstrument, [](engine::ScopeWindow& t) { return t.Window().Visible(); }, [](engine::ScopeWindow& t, bool stored) {
+      if (stored && t.Panel().SpeedButton22) t.Panel().SpeedButton22->SetDown(true);
+      t.Spectrum().SpeedButton22Click(&t.Window());
     });
-    deviceKey("FFT", Step::kInstrument, [](const TForm1& t) { return t.ScopeState.SpectrumMode != 0; }, [](TForm1& t, bool stored) {
-      if (!stored || !t.fft1) return;
-      t.fft1->SetDown(true);
-      t.Spectrum().fft1Click(&t);
+    deviceKey("FFT", Step::kInstrument, [](engine::ScopeWindow& t) { return t.States().ScopeState.SpectrumMode != 0; }, [](engine::ScopeWindow& t, bool stored) {
+      if (!stored || !t.Analysis().fft1) return;
+      t.Analysis().fft1->SetDown(true);
+      t.Spectrum().fft1Click(&t.Window());
     });
     // ---- The recorder shown, the generator.
     addOthers(engine::SettingsKeyPlace::kEnd);
