@@ -10,6 +10,7 @@
 #include "bode/bode_state.h"
 #include "bode/frequency_step_dialog.h"
 #include "bode/sweep_generator.h"
+#include "display/channel_defaults.h"
 #include "display/display_state.h"
 #include "engine/acquisition/acquisition_controller.h"
 #include "engine/front_panel.h"
@@ -78,7 +79,7 @@ class BodeSweep {
   double previous_ = 0;
   double reading_ = 0;
   double reference_ = 0;  // full scale the rows are measured against
-  std::uint8_t startCode_ = 27;
+  std::uint8_t startCode_ = display::kDefaultRangeCode;
   bool millivolts_ = false;
   bool applied_ = false;  // a band was entered at this point: the generator is applied
   bool deviceAtStart_ = false;

@@ -197,9 +197,9 @@ int SpectrumTracePoints(ScopeView& view, const PictureSettings& s, int first, in
 // relative to their ground codes and combined on the coarser channel's scale;
 // 127 is mid-screen.
 int MathTracePoints(ScopeView& view, const PictureSettings& s, int first, int end) {
-  view.Ch1MilliVoltsPerDiv = MilliVoltsOfRange(s.Channels[0].GainCode, view.Ch1MilliVoltsPerDiv);
-  view.Ch2MilliVoltsPerDiv = MilliVoltsOfRange(s.Channels[1].GainCode, view.Ch2MilliVoltsPerDiv);
-  const double v1 = view.Ch1MilliVoltsPerDiv, v2 = view.Ch2MilliVoltsPerDiv;
+  for (std::size_t c = 0; c < 2; ++c)
+    view.MilliVoltsPerDiv[c] = MilliVoltsOfRange(s.Channels[c].GainCode, view.MilliVoltsPerDiv[c]);
+  const double v1 = view.MilliVoltsPerDiv[0], v2 = view.MilliVoltsPerDiv[1];
   view.MathScaleRatio = std::min(v1, v2) / std::max(v1, v2);
   const MathFunction function = s.Ch1PlusCh2Mode    ? MathFunction::Sum
                                 : s.Ch1MinusCh2Mode ? MathFunction::Difference
@@ -323,7 +323,8 @@ void WipePicture(ScopeView& view, TColor background) {
     view.Image->Invalidate();
   }
   // The graticule draws the trigger tick again (and says so) when it is rebuilt.
-  view.Ch1Drawn = view.Ch2Drawn = view.MathDrawn = view.LineDrawn = 0;
+  view.ChannelDrawn = {};
+  view.MathDrawn = view.LineDrawn = 0;
 }
 
 bool EraseTraces(ScopeView& view, const PictureSettings& s) {
@@ -335,13 +336,10 @@ bool EraseTraces(ScopeView& view, const PictureSettings& s) {
       DrawTriggerTick(view, c);
       view.LineDrawn = 0;
     }
-    if (view.Ch1Drawn) {
-      plain |= PlotTraceOn(view, c, 1);
-      view.Ch1Drawn = 0;
-    }
-    if (view.Ch2Drawn) {
-      plain |= PlotTraceOn(view, c, 2);
-      view.Ch2Drawn = 0;
+    for (int trace = 1; trace <= 2; ++trace) {
+      if (!view.ChannelDrawn[trace - 1]) continue;
+      plain |= PlotTraceOn(view, c, trace);
+      view.ChannelDrawn[trace - 1] = 0;
     }
   });
   if (!s.MathOff && !s.InvertCh2Mode && view.MathDrawn) {
@@ -356,13 +354,10 @@ bool DrawTraces(ScopeView& view, const PictureSettings& s) {
   if (s.TracesShown) {
     WithChannelsOfMath(s, [&](const PictureSettings& c) {
       if (!c.MathOff && !c.InvertCh2Mode) return;
-      if (c.Channels[0].On && !view.Ch1Drawn) {
-        plain |= PlotTraceOn(view, c, 1);
-        view.Ch1Drawn = 1;
-      }
-      if (c.Channels[1].On && !view.Ch2Drawn) {
-        plain |= PlotTraceOn(view, c, 2);
-        view.Ch2Drawn = 1;
+      for (int trace = 1; trace <= 2; ++trace) {
+        if (!c.Channels[trace - 1].On || view.ChannelDrawn[trace - 1]) continue;
+        plain |= PlotTraceOn(view, c, trace);
+        view.ChannelDrawn[trace - 1] = 1;
       }
     });
     if (!s.MathOff && !s.InvertCh2Mode && !view.MathDrawn) {
@@ -569,7 +564,7 @@ void DrawPlotPoints(ScopeView& view, const PictureSettings& s, int count) {
   // Graded and variable persistence take in the trace that is on the
   // picture, as it is erased.
   if ((persistence == 2 || persistence == 3) &&
-      ((view.PlotTrace == 1 && view.Ch1Drawn) || (view.PlotTrace == 2 && view.Ch2Drawn))) {
+      (view.PlotTrace == 1 || view.PlotTrace == 2) && view.ChannelDrawn[view.PlotTrace - 1]) {
     PersistenceStores& stores = PersistenceStoresOf(view);
     if (persistence == 2)
       stores.AddGraded(view, s, view.PlotTrace - 1, view.PlotPoints.data(), count);

@@ -112,8 +112,7 @@ struct ScopeView {
   TextPlaces Texts;
 
   // ---- What is on the picture now (1 = drawn).
-  std::uint8_t Ch1Drawn = 0;
-  std::uint8_t Ch2Drawn = 0;
+  std::array<std::uint8_t, 2> ChannelDrawn{};  // CH1, CH2
   std::uint8_t MathDrawn = 0;
   std::uint8_t LineDrawn = 0;  // trigger-position tick
 
@@ -127,8 +126,7 @@ struct ScopeView {
   std::int32_t TracePenWidth = 1;
   // Volts/div of both channels in mV, and smaller / larger of the two; set by
   // the plotter before each arithmetic trace.
-  double Ch1MilliVoltsPerDiv = 1000.0;
-  double Ch2MilliVoltsPerDiv = 1000.0;
+  std::array<double, 2> MilliVoltsPerDiv{1000.0, 1000.0};
   double MathScaleRatio = 1.0;
   // The sine plotter's work: the held codes and the filtered values.
   std::array<std::int32_t, kPlotPointCapacity + 64> SineCodes{};

@@ -102,7 +102,8 @@ struct BigScreenGridItems {
 // state now; returns what they would draw.
 BigScreenGridLook TakeFirstGridLook(TForm10& form) {
   // The wipe.
-  form.BigView.Ch1Drawn = form.BigView.Ch2Drawn = form.BigView.MathDrawn = form.BigView.LineDrawn = 0;
+  form.BigView.ChannelDrawn = {};
+  form.BigView.MathDrawn = form.BigView.LineDrawn = 0;
   // DoGrid's items, each as it would draw now.
   const display::PictureSettings settings = engine::CurrentPictureSettings(form);
   BigScreenGridLook look;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/channel_defaults.h"
 #include "platform/ui/canvas.h"
 
 namespace recorder {
@@ -35,7 +36,7 @@ struct TimeReadoutInput {
 std::string TimeReadoutText(const TimeReadoutInput& in);
 
 struct VoltReadoutInput {
-  std::uint8_t RangeCode = 27;
+  std::uint8_t RangeCode = display::kDefaultRangeCode;
   double ProbeFactor = 1.0;
   int ZeroLevel = 127;  // pixel offset from Y0
   int Marker1Y = 0, Marker2Y = 0;

@@ -53,7 +53,7 @@ TEST_P(EveryModeTest, EraseAfterDrawRestoresTheWipedPicture) {
 
   Form1->PictureCycle().poisto();
   EXPECT_EQ(DifferentPixels(Picture(), WithFrameRows(wiped, View())), 0);
-  EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn || View().MathDrawn);
+  EXPECT_FALSE(View().ChannelDrawn[0] || View().ChannelDrawn[1] || View().MathDrawn);
 
   // The next capture cycle draws the same again.
   Form1->PictureCycle().piirrot();
@@ -108,7 +108,7 @@ TEST_F(PictureTest, DrawingTwiceDrawsOnceAndErasingTwiceErasesOnce) {
   const QImage wiped = Picture();
 
   Form1->PictureCycle().piirrot();
-  EXPECT_TRUE(View().Ch1Drawn && View().Ch2Drawn && View().LineDrawn);
+  EXPECT_TRUE(View().ChannelDrawn[0] && View().ChannelDrawn[1] && View().LineDrawn);
   const QImage once = Picture();
   Form1->PictureCycle().piirrot();
   EXPECT_EQ(DifferentPixels(Picture(), once), 0);
@@ -128,7 +128,7 @@ TEST_F(PictureTest, AfterAWipeEraseDrawsNothing) {
   Form1->PictureCycle().piirrot();
   Wipe();
   const QImage wiped = Picture();
-  EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn || View().MathDrawn);
+  EXPECT_FALSE(View().ChannelDrawn[0] || View().ChannelDrawn[1] || View().MathDrawn);
   // The graticule alone again, its trigger tick drawn with it.
   EXPECT_TRUE(View().LineDrawn);
   EXPECT_EQ(DifferentPixels(wiped, fresh), 0);
@@ -150,8 +150,8 @@ TEST_F(PictureTest, WithCh1OffOnlyCh2AndTheTriggerTickAreDrawn) {
   const int x0 = View().X0, y0 = View().Y0;
 
   Form1->PictureCycle().piirrot();
-  EXPECT_FALSE(View().Ch1Drawn);
-  EXPECT_TRUE(View().Ch2Drawn);
+  EXPECT_FALSE(View().ChannelDrawn[0]);
+  EXPECT_TRUE(View().ChannelDrawn[1]);
   EXPECT_TRUE(View().LineDrawn);
   EXPECT_EQ(Pixel(x0 + 305, y0 + 55), DisplayState().BackgroundColor);
   EXPECT_EQ(Pixel(x0 + 305, y0 + 205), DisplayState().Ch2Color);
@@ -184,7 +184,7 @@ TEST_F(PictureTest, MathModesChooseWhichTracesAreDrawn) {
   ScopeState().MathOff = 0;
   DisplayState().XYPlotMode = 1;
   Form1->PictureCycle().piirrot();
-  EXPECT_FALSE(View().Ch1Drawn || View().Ch2Drawn);
+  EXPECT_FALSE(View().ChannelDrawn[0] || View().ChannelDrawn[1]);
   EXPECT_TRUE(View().MathDrawn);
   Form1->PictureCycle().poisto();
   DisplayState().XYPlotMode = 0;
@@ -192,7 +192,7 @@ TEST_F(PictureTest, MathModesChooseWhichTracesAreDrawn) {
   // An arithmetic trace is shown with both channels, drawn with a wide pen.
   DisplayState().Ch1MinusCh2Mode = 1;
   Form1->PictureCycle().piirrot();
-  EXPECT_TRUE(View().Ch1Drawn && View().Ch2Drawn && View().MathDrawn);
+  EXPECT_TRUE(View().ChannelDrawn[0] && View().ChannelDrawn[1] && View().MathDrawn);
   EXPECT_EQ(picture_test::View().TracePenWidth, 1);
   EXPECT_EQ(ScopeState().MathOff, 0);
   EXPECT_EQ(DisplayState().Ch2PenColor, DisplayState().Ch2XorColor);

@@ -297,7 +297,7 @@ TEST_F(PictureTest, BigScreenViewDoublesTheVerticalScale) {
   const QImage empty = image->Picture()->Image().copy();
   FillCh2([](int i) { return (i * 3) % 256; });
   display::DrawTraces(big, engine::CurrentPictureSettings(States()));
-  EXPECT_TRUE(big.Ch2Drawn);
+  EXPECT_TRUE(big.ChannelDrawn[1]);
   display::EraseTraces(big, engine::CurrentPictureSettings(States()));
   EXPECT_EQ(DifferentPixels(image->Picture()->Image(), WithFrameRows(empty, big)), 0);
 }

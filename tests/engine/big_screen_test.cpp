@@ -88,11 +88,11 @@ TEST_F(BigScreenTest, DrawsAndErasesTheTracesAtTwiceTheHeight) {
   EXPECT_EQ(BigPixel(big.X0 + 410, big.Y0 + 2 * (255 - 100)), DisplayState().Ch1Color);
   EXPECT_EQ(Pixel(View().X0 + 410, View().Y0 + 255 - 100), DisplayState().Ch1Color);
   EXPECT_EQ(BigPixel(big.X0 + 410, big.Y0 + 508), DisplayState().Ch2Color);
-  EXPECT_TRUE(big.Ch1Drawn);
+  EXPECT_TRUE(big.ChannelDrawn[0]);
 
   // Erasing on the main window erases on the Big Screen with its own flags.
   Form1->PictureCycle().poisto();
-  EXPECT_FALSE(big.Ch1Drawn);
+  EXPECT_FALSE(big.ChannelDrawn[0]);
   EXPECT_EQ(DifferentPixels(BigPicture(), WithFrameRows(empty, big)), 0);
 }
 
