@@ -2,6 +2,7 @@
 // about: the work behind its File, Edit and Help menu items.
 #include "engine/files/files_controller.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -93,7 +94,9 @@ void FilesController::BitBtn1Click(TObject* /*Sender*/) {
   input.Levels = ch1 ? std::span<const std::int32_t>(ScopeState.Ch1SpectrumLevels())
                      : std::span<const std::int32_t>(ScopeState.SpectrumLevels.data(), display::kChannelSamples);
   input.TimePerDiv = ScopeState.TimePerDiv;
-  input.LevelOffsetDb = display::TopLevelDbv(ch1 ? ScopeState.Settings.Channels[0].GainCode : ScopeState.Settings.Channels[1].GainCode) + (ch1 ? ScopeState.Channels[0].ProbeDb : ScopeState.Channels[1].ProbeDb);
+  const std::size_t shown = ch1 ? 0 : 1;  // the table is of CH1 while it is on
+  input.LevelOffsetDb =
+      display::TopLevelDbv(ScopeState.Settings.Channels[shown].GainCode) + ScopeState.Channels[shown].ProbeDb;
   input.DisplayStart = ScopeState.DisplayStart;
   input.Zoom = DisplayState.SpectrumZoom;
   input.Points = DisplayState.SpectrumPoints;

@@ -4,6 +4,7 @@
 #include "engine/front_panel/front_panel_controller.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/acquisition/acquisition_controller.h"
 #include "engine/markers/markers_controller.h"
@@ -57,8 +58,11 @@ void FrontPanelController::asetus_1() {
 }
 
 void FrontPanelController::Set_DACs() {
-  ScopeState.Settings.Channels[0].OffsetDacByte = OffsetByte(ScopeState.Channels[0].OffsetCal, ScopeState.Channels[0].RangeTrim, ScopeState.Channels[0].RateTrim, ScopeState.Channels[0].PositionDac);
-  ScopeState.Settings.Channels[1].OffsetDacByte = OffsetByte(ScopeState.Channels[1].OffsetCal, ScopeState.Channels[1].RangeTrim, ScopeState.Channels[1].RateTrim, ScopeState.Channels[1].PositionDac);
+  for (std::size_t c = 0; c < ScopeState.Channels.size(); ++c) {
+    const auto& channel = ScopeState.Channels[c];
+    ScopeState.Settings.Channels[c].OffsetDacByte =
+        OffsetByte(channel.OffsetCal, channel.RangeTrim, channel.RateTrim, channel.PositionDac);
+  }
   Set500();
 }
 

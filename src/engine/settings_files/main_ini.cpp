@@ -188,7 +188,8 @@ void SettingsFilesController::ReadCreationSettings() {
 
 void SettingsFilesController::CheckCalibrationRecord() {
   // Two equal DAC values of one channel give no line through the pairs.
-  if (!TwoEqual(ScopeState.Channels[0].ad0, ScopeState.Channels[0].ad1, ScopeState.Channels[0].ad2) && !TwoEqual(ScopeState.Channels[1].ad0, ScopeState.Channels[1].ad1, ScopeState.Channels[1].ad2)) return;
+  const auto unusable = [](const auto& c) { return TwoEqual(c.ad0, c.ad1, c.ad2); };
+  if (std::none_of(ScopeState.Channels.begin(), ScopeState.Channels.end(), unusable)) return;
   ScopeState.CalibrationInvalid = 1;
   engine::SetCalibrationPairs(ScopeState, engine::kFallbackCalibrationPairs);
 }
