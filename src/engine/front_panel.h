@@ -145,7 +145,7 @@ struct FrontPanelControls {
   TGrSpeedButton* SpeedButton22 = nullptr;
   TGrSpeedButton* SpeedButton23 = nullptr;
 
-  // The twelve volts/div buttons of one channel (1 or 2) in RangeTable order.
+  // The six volts/div buttons of one channel (1 or 2) in RangeTable order.
   std::array<TGrSpeedButton*, 6> RangeButtons(int channel) const;
 };
 

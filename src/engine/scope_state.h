@@ -281,6 +281,12 @@ struct ScopeSharedState {
   ChannelSpan Ch2Spectrum() { return ChannelSpan{SpectrumInputBlock.data(), kChannelSamples}; }
   ChannelSpan Ch1SpectrumInput() { return ChannelSpan{SpectrumInputBlock.data() + kChannelSamples, kChannelSamples}; }
   ChannelSpan Ch1SpectrumLevels() { return ChannelSpan{SpectrumLevels.data() + kChannelSamples, kChannelSamples}; }
+  // The same halves by channel number (1 or 2; any other value: CH2).
+  ChannelSpan ChannelSamples(int channel) { return channel == 1 ? Ch1Samples() : Ch2Samples(); }
+  ChannelSpan ChannelSpectrumInput(int channel) { return channel == 1 ? Ch1SpectrumInput() : Ch2Spectrum(); }
+  ChannelSpan ChannelSpectrumLevels(int channel) {
+    return channel == 1 ? Ch1SpectrumLevels() : ChannelSpan{SpectrumLevels.data(), kChannelSamples};
+  }
 };
 
 // The settings as the device has them: the scope's, with what the instrument

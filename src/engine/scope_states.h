@@ -23,6 +23,8 @@ struct WithScopeStates {
         DisplayState(states.Display),
         HistoryState(states.History),
         PersistenceState(states.Persistence) {}
+  // The same states, to hand on to an object that keeps them too.
+  ScopeStates SharedStates() const { return {ScopeState, DisplayState, HistoryState, PersistenceState}; }
   ScopeSharedState& ScopeState;
   display::DisplaySharedState& DisplayState;
   display::HistorySharedState& HistoryState;

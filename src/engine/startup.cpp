@@ -117,8 +117,7 @@ void TForm1::CreateStartupComponents() {
   CreateCalibrationControls();
   // View "Bright Grid", Options "Colors..." and "Hardware Setup...", the bit view button "10110010".
   view_options_ = std::make_unique<engine::view_options::ViewOptionsController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this, *this, *this,
-      *this, *this, MainView, device_);
+      SharedStates(), *this, *this, *this, *this, *this, *this, MainView, device_);
   ViewOptions().BuildColorControls(*MainMenu1);
   ViewOptions().BuildHardwareSetupControls();
   ViewOptions().BuildBitViewControls(*FrontPanelArea);
@@ -145,8 +144,6 @@ void TForm1::ReleaseWorkBlocks() {
     *block = nullptr;
   }
 }
-
-// DerivePens lives with the screen colours (engine/view_options/screen_colors.cpp).
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
   // One life cycle of the window: nothing of a previous one carries over.

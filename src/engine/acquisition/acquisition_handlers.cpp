@@ -6,8 +6,7 @@
 
 void TForm1::CreateAcquisitionControls() {
   acquisition_ = std::make_unique<engine::acquisition::AcquisitionController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, device_,
-      static_cast<FrontPanelControls&>(*this),
+      SharedStates(), *this, device_, static_cast<FrontPanelControls&>(*this),
       engine::acquisition::AcquisitionControls{*this, *Fasttimer1, *Fasttimer2, *Timer2, *Timer4, *Timer6,
                                                Timer6Fired, *LoadingPanel, MarkersFFTSpectralDensity1});
   engine::acquisition::AcquisitionController* acquisition = acquisition_.get();

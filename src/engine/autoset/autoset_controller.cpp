@@ -28,11 +28,6 @@ constexpr std::size_t kRow2ms = 7;
 constexpr std::size_t kRow20us = 13;
 constexpr std::size_t kRow5us = 16;
 
-std::span<const std::int32_t> ChannelSamples(const engine::WithScopeStates& states, int channel) {
-  return channel == 1 ? std::span<const std::int32_t>(states.ScopeState.Ch1Samples())
-                      : std::span<const std::int32_t>(states.ScopeState.Ch2Samples());
-}
-
 }  // namespace
 
 AutosetController::AutosetController(const engine::ScopeStates& states, AutosetHost& host, AutosetControls& controls,
@@ -122,7 +117,7 @@ void AutosetController::AutosetChannel(int channel) {
   auto capture = [this, channel]() -> std::optional<engine::SignalSpan> {
     host_.Acquisition().SingleClick();
     if (host_.Acquisition().LinkLost() || ScopeState.SingleStop || Application->Terminated()) return std::nullopt;
-    return engine::MeasureSignal(ChannelSamples(*this, channel));
+    return engine::MeasureSignal(ScopeState.ChannelSamples(channel));
   };
 
   // Range: one step more sensitive while nothing clips, one back when the

@@ -12,8 +12,7 @@
 void TForm1::CreateCalibrationControls() {
   using engine::calibration::CalibratingControls;
   calibration_ = std::make_unique<engine::calibration::CalibrationController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this, *this, *this,
-      *this, device_);
+      SharedStates(), *this, *this, *this, *this, *this, device_);
   Calibrate1 = new TMenuItem(this);
   Calibrate1->Name = "Calibrate1";
   Calibrate1->SetCaption("Calibrate");

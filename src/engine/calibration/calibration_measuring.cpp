@@ -54,7 +54,7 @@ Readings CalibrationController::Read() {
 // grounded trace. False when no capture came.
 bool CalibrationController::CentreOffset(int channel) {
   std::int32_t& offset = ScopeState.Channel(channel).OffsetCal;
-  const std::int32_t* samples = channel == 1 ? ScopeState.Ch1Samples().data() : ScopeState.Ch2Samples().data();
+  const std::int32_t* samples = ScopeState.ChannelSamples(channel).data();
   int unchanged = 0;
   for (int capture = 0; capture < kMaxOffsetCaptures && unchanged < kStableCaptures; ++capture) {
     const std::int32_t before = offset;

@@ -2,8 +2,6 @@
 // about: the work behind its File, Edit and Help menu items.
 #include "engine/files/files_controller.h"
 
-#include <cstddef>
-#include <span>
 #include <string>
 
 #include "display/display_state.h"
@@ -89,14 +87,12 @@ void FilesController::PrintSetup1Click(TObject* /*Sender*/) { menu_.PrinterSetup
 void FilesController::BitBtn1Click(TObject* /*Sender*/) {
   menu_.Memo1->Lines().Clear();
   if (!ScopeState.SpectrumMode) return;
-  const bool ch1 = ScopeState.Settings.Channels[0].On != 0;
+  // The table is of CH1 while it is on.
+  const int shown = ScopeState.Settings.Channels[0].On != 0 ? 1 : 2;
   io::SpectrumTableInput input;
-  input.Levels = ch1 ? std::span<const std::int32_t>(ScopeState.Ch1SpectrumLevels())
-                     : std::span<const std::int32_t>(ScopeState.SpectrumLevels.data(), display::kChannelSamples);
+  input.Levels = ScopeState.ChannelSpectrumLevels(shown);
   input.TimePerDiv = ScopeState.TimePerDiv;
-  const std::size_t shown = ch1 ? 0 : 1;  // the table is of CH1 while it is on
-  input.LevelOffsetDb =
-      display::TopLevelDbv(ScopeState.Settings.Channels[shown].GainCode) + ScopeState.Channels[shown].ProbeDb;
+  input.LevelOffsetDb = display::TopLevelDbv(ScopeState.Settings.GainCode(shown)) + ScopeState.Channel(shown).ProbeDb;
   input.DisplayStart = ScopeState.DisplayStart;
   input.Zoom = DisplayState.SpectrumZoom;
   input.Points = DisplayState.SpectrumPoints;
@@ -119,9 +115,7 @@ void FilesController::ExportWaveform(int channel) {
   const std::string lib = ScopeState.ProgramFolder + "lib";
   menu_.SaveDialog5->SetInitialDir(os::DirectoryExists(lib) ? lib : ScopeState.DocumentsFolder);
   if (!menu_.SaveDialog5->Execute()) return;
-  const std::string text =
-      io::WaveformLibraryText(channel == 1 ? std::span<const std::int32_t>(ScopeState.Ch1Samples())
-                                           : std::span<const std::int32_t>(ScopeState.Ch2Samples()));
+  const std::string text = io::WaveformLibraryText(ScopeState.ChannelSamples(channel));
   const std::string& path = menu_.SaveDialog5->FileName();
   if (!os::WriteWholeFile(path, text)) MessageDlg(UnableToWriteMessage(path), mtError, mbOK, 0);
 }

@@ -61,8 +61,8 @@ void TForm1::CreateFileExportControls() {
   SaveDialog5->SetOptions(ofOverwritePrompt);
   Memo1 = new TMemo(this);
   Memo1->Name = "Memo1";
-  files_ = std::make_unique<engine::files::FilesController>(engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState},
-                                                            *this, *this, *this, *this, GrSpeedButton15, *Image1);
+  files_ = std::make_unique<engine::files::FilesController>(SharedStates(), *this, *this, *this, *this, GrSpeedButton15,
+                                                            *Image1);
 }
 
 void TForm1::ExitClick(TObject* /*Sender*/) { Close(); }

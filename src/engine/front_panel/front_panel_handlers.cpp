@@ -20,7 +20,7 @@ using Handler = void (FrontPanelController::*)(TObject*);
 
 void TForm1::CreateFrontPanel() {
   front_panel_ = std::make_unique<FrontPanelController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this,
+      SharedStates(), *this, *this,
       engine::front_panel::MainWindowControls{Image1, ScrollBar2, Timer2, GrSpeedButton15}, MainView, device_);
   FrontPanelController* panel = front_panel_.get();
 

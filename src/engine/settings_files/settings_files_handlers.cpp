@@ -43,8 +43,7 @@ void TForm1::CreateSettingsFileControls() {
   const engine::settings_files::OtherControls other{ScopeIni, OpenDialog2, BrightGrid1, ScrollBar1, ShowHint1,
                                                     GrSpeedButton1};
   settings_files_ = std::make_unique<engine::settings_files::SettingsFilesController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this, *this, *this, other,
-      *this, *this);
+      SharedStates(), *this, *this, *this, *this, other, *this, *this);
 }
 
 void TForm1::RestoreDefaultSettingsExit1Click(TObject* /*Sender*/) {

@@ -9,7 +9,6 @@
 #include "engine/markers/markers_controller.h"
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
-#include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
 #include "platform/ui/vcl.h"
 
@@ -67,7 +66,7 @@ int SpectrumController::ShownChannel() const { return ScopeState.Settings.Channe
 
 void SpectrumController::Sin_Cosf() { (void)Twiddles(); }
 
-void SpectrumController::FFT() { FFT(ChannelSpectrumInput(ScopeState, ShownChannel())); }
+void SpectrumController::FFT() { FFT(ScopeState.ChannelSpectrumInput(ShownChannel())); }
 
 void SpectrumController::FFT(const display::Capture& capture) { FFT(capture.Channel(ShownChannel())); }
 
@@ -81,8 +80,8 @@ void SpectrumController::FFT(display::ChannelCodes input) {
                                      DisplayState.FftReal,
                                      DisplayState.FftImag,
                                      MagnitudeSlots(*this),
-                                     ChannelSamples(ScopeState, shown),
-                                     ChannelSpectrumLevels(ScopeState, shown)};
+                                     ScopeState.ChannelSamples(shown),
+                                     ScopeState.ChannelSpectrumLevels(shown)};
   display::RunSpectrum(input, setup, counters, out);
   ScopeState.WindowSkip = counters.WindowSkip;
   ScopeState.FftSkip = counters.FftSkip;
@@ -92,8 +91,8 @@ void SpectrumController::FFT(display::ChannelCodes input) {
 }
 
 double SpectrumController::FFT_freq(int channel) {
-  if (ScopeState.SpectrumMode) return display::PeakFrequencyBin(ChannelSpectrumInput(ScopeState, channel), Twiddles());
-  return display::PeakFrequencyBin(ChannelSamples(ScopeState, channel), Twiddles());
+  if (ScopeState.SpectrumMode) return display::PeakFrequencyBin(ScopeState.ChannelSpectrumInput(channel), Twiddles());
+  return display::PeakFrequencyBin(ScopeState.ChannelSamples(channel), Twiddles());
 }
 
 // ---------------------------------------------------------------- "FFT Window"

@@ -102,7 +102,7 @@ void TForm1::CreateAnalysisControls() {
   }
   Options1->OnClick = [this](TObject* s) { Spectrum().Options1Click(s); };
   spectrum_ = std::make_unique<engine::spectrum::SpectrumController>(
-      engine::ScopeStates{ScopeState, DisplayState, HistoryState, PersistenceState}, *this, *this, *this,
+      SharedStates(), *this, *this, *this,
       engine::spectrum::SpectrumSideControls{*this, *Image1, *ScrollBar2, GrSpeedButton15, Markers1, RMSCalculation1,
                                              dBmValue1, MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1});
 }

@@ -15,7 +15,6 @@
 #include "engine/persistence/persistence_controller.h"
 #include "engine/picture/picture_controller.h"
 #include "engine/scope_state.h"
-#include "engine/spectrum/channel_blocks.h"
 #include "engine/spectrum/spectrum_controller.h"
 #include "engine/step_tables.h"
 #include "platform/os/folders.h"
@@ -51,8 +50,8 @@ namespace engine::spectrum {
 // ---------------------------------------------------------------- the log axis
 
 void SpectrumController::LinToLog() {
-  display::ChannelEntries shown = ChannelSamples(ScopeState, ShownChannel());
-  display::ChannelEntries levels = ChannelSpectrumLevels(ScopeState, ShownChannel());
+  display::ChannelEntries shown = ScopeState.ChannelSamples(ShownChannel());
+  display::ChannelEntries levels = ScopeState.ChannelSpectrumLevels(ShownChannel());
   display::KeepBinValues(shown, DisplayState.SavedLinearDisplay);
   display::KeepBinValues(levels, DisplayState.SavedLinearLevels);
   display::WriteLogView(DisplayState.SavedLinearDisplay, shown);
@@ -60,8 +59,8 @@ void SpectrumController::LinToLog() {
 }
 
 void SpectrumController::LogToLin() {
-  display::WriteLinearView(DisplayState.SavedLinearDisplay, ChannelSamples(ScopeState, ShownChannel()));
-  display::WriteLinearView(DisplayState.SavedLinearLevels, ChannelSpectrumLevels(ScopeState, ShownChannel()));
+  display::WriteLinearView(DisplayState.SavedLinearDisplay, ScopeState.ChannelSamples(ShownChannel()));
+  display::WriteLinearView(DisplayState.SavedLinearLevels, ScopeState.ChannelSpectrumLevels(ShownChannel()));
 }
 
 void SpectrumController::LinKursLog() {
