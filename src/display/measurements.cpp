@@ -341,31 +341,61 @@ MeasureCells MeasureChannel(ChannelCodes x, const ChannelSetup& setup) {
 
 // ---------------------------------------------------------------- phase
 
+namespace {
+
+constexpr int kPhaseTaps = 2000;  // CH1 samples under the window
+constexpr int kLastLag = 20000;   // lags in tenths of a sample
+constexpr int kTenths = 10;
+
+// The correlation at the ten lags 10q .. 10q + 9 (tenths of a sample): CH1's
+// windowed taps w against CH2 from sample q on, given as its whole samples
+// times ten (x10) and the steps to the next sample (d). The fine sample r
+// tenths past a whole one is 10 x + r d, so one pair of products per tap
+// serves all ten lags. Each product is shifted right by 11 bits before it is
+// added. Products and sums stay within 32 bits (|w| <= 255 x 1000, 10 x + r d
+// <= 2550), so the additions may run in any order: the loop runs on the
+// vector unit, built for the widest the processor has.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "sse4.1", "default")))
+#endif
+void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+  std::int32_t s[kTenths] = {};
+  for (int n = 0; n < kPhaseTaps; ++n) {
+    const std::int32_t wx = w[n] * x10[n], wd = w[n] * d[n];
+#pragma GCC unroll 10
+    for (int r = 0; r < kTenths; ++r) s[r] += (wx + r * wd) >> 11;
+  }
+  std::copy(s, s + kTenths, sums);
+}
+
+}  // namespace
+
 double CalculatePhase(ChannelCodes ch1, ChannelCodes ch2) {
-  // CH2 ten times finer; the last sample holds its value.
-  std::vector<std::int32_t> y(static_cast<std::size_t>(kSamples) * 10);
+  // CH2 ten times finer, as whole samples and steps; the last sample holds its value.
+  std::vector<std::int32_t> x10(kSamples), d(kSamples);
   for (int k = 0; k < kSamples; ++k) {
     const std::int32_t a = Code(ch2, k), b = Code(ch2, std::min(k + 1, kSamples - 1));
-    for (int i = 0; i < 10; ++i) y[static_cast<std::size_t>(10 * k + i)] = 10 * a + (b - a) * i;
+    x10[static_cast<std::size_t>(k)] = 10 * a;
+    d[static_cast<std::size_t>(k)] = b - a;
   }
   // CH1 about its mean under a triangular window.
   long long total = 0;
   for (int n = 0; n < kSamples; ++n) total += Code(ch1, n);
   const std::int32_t mean = static_cast<std::int32_t>(total / kSamples);
-  std::array<std::int32_t, 2001> w{};
-  for (int n = 0; n <= 2000; ++n) w[static_cast<std::size_t>(n)] = (Code(ch1, n) - mean) * (n <= 1000 ? n : 2000 - n);
+  std::array<std::int32_t, kPhaseTaps + 1> w{};
+  for (int n = 0; n <= kPhaseTaps; ++n) w[static_cast<std::size_t>(n)] = (Code(ch1, n) - mean) * (n <= 1000 ? n : 2000 - n);
 
-  // Cross-correlation over lags in tenths of a sample, kept for the refinement below.
-  constexpr int kLastLag = 20000;
-  std::vector<std::int32_t> corr(kLastLag + 2);
-  std::vector<bool> known(kLastLag + 2);
+  // Cross-correlation over lags in tenths of a sample, computed ten lags at
+  // a time when the search first reaches them, and kept for the refinement.
+  constexpr int kBlocks = kLastLag / kTenths + 1;
+  std::vector<std::int32_t> corr(static_cast<std::size_t>(kBlocks) * kTenths);
+  std::vector<char> known(kBlocks);
   auto c = [&](int a) {
     if (a < 0) return std::int32_t{0};
-    if (!known[static_cast<std::size_t>(a)]) {
-      std::int32_t v = 0;
-      for (int n = 0; n < 2000; ++n) v += (w[static_cast<std::size_t>(n)] * y[static_cast<std::size_t>(a + 10 * n)]) >> 11;
-      corr[static_cast<std::size_t>(a)] = v;
-      known[static_cast<std::size_t>(a)] = true;
+    const auto q = static_cast<std::size_t>(a / kTenths);
+    if (!known[q]) {
+      TenLagSums(w.data(), &x10[q], &d[q], &corr[q * kTenths]);
+      known[q] = 1;
     }
     return corr[static_cast<std::size_t>(a)];
   };
@@ -407,8 +437,14 @@ double CalculatePhase(ChannelCodes ch1, ChannelCodes ch2) {
       other.open = false;
     }
   };
+  // From one lag to the next each sum gains its newest value and loses its oldest.
+  Sums s = sums(301);
   for (int a = 301; a <= kLastLag && !(maxima.counter > 2 && minima.counter > 2); ++a) {
-    const Sums s = sums(a);
+    if (a > 301) {
+      s.s0 += 2LL * c(a) - c(a - 1) - c(a - 9);
+      s.s1 += c(a - 144) - c(a - 154);
+      s.s2 += c(a - 289) - c(a - 299);
+    }
     const long long e = std::llabs(s.s2 - s.s0);
     if (s.s0 < s.s1 && s.s2 < s.s1) found(maxima, minima, a, e);
     if (s.s1 < s.s0 && s.s1 < s.s2) found(minima, maxima, a, e);

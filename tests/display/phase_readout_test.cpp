@@ -194,4 +194,29 @@ TEST(PhaseReadout, TextsAndValuesOverManyCaptures) {
   }
 }
 
+// The CPU time of the fastest of a few measurements, in milliseconds.
+double FastestMs(const Pair& p) {
+  double best = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    const double phase = display::CalculatePhase(View(p.ch1), View(p.ch2));
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    EXPECT_EQ(display::PhaseText(phase), "50.6 deg");
+    best = std::min(best, (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
+  }
+  return best;
+}
+
+TEST(PhaseReadout, MeasuredWellWithinTheTimeBetweenCaptures) {
+  // Under three periods on the screen: the search runs through every lag,
+  // the most one measurement costs.
+  const Pair slow = Synthetic(Sine(90, 1500), Sine(90, 1500, 200));
+  const double ms = FastestMs(slow);
+  std::printf("slowest phase measurement: %.2f ms\n", ms);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(ms, 10.0);
+#endif
+}
+
 }  // namespace
