@@ -47,6 +47,9 @@ SCENARIOS = {
     "graded-persistence": {"set": "[Time]\n1ms=1\n[Persistence]\nNormalPersistence=0\nPersistence_with_Intensity_Grading=1\n",
                            "actions": [("click", 636, 378)]},
     "big-screen": {"set": "[Time]\n1ms=1\n", "big_screen": True},
+    # View, "Waveform Parameters...", then its "Phase" box (the window opens
+    # at the screen's top left).
+    "phase": {"set": "[Time]\n1ms=1\n", "actions": [("click", 107, 28), ("click", 188, 114), ("click", 19, 391)]},
     # "Circuit Analyzer" and the hint's OK; then "Start" on the Bode window,
     # and the sweep is measured until it ends. In demo mode the generator is
     # not sent anything, so the sweep has no settle waits.
