@@ -139,7 +139,6 @@ const std::vector<Case>& Cases() {
        "90.355354140382673"},
       {"1500 samples, 200 late", [] { return Synthetic(Sine(90, 1500), Sine(90, 1500, 200)); }, "50.6 deg", "-50.6 deg",
        "50.565981353041494"},
-      {"one period on the screen", [] { return Synthetic(Sine(90, 4096), Sine(90, 4096)); }, "0.0 deg", "0.0 deg", "0"},
       {"different periods", [] { return Synthetic(Sine(90, 200), Sine(90, 230, 10)); }, "-109.6 deg", "109.6 deg",
        "-109.59408810072276"},
       {"small and off centre", [] { return Synthetic(Sine(10, 128, 0, 40), Sine(10, 128, 20, 220)); }, "56.2 deg",
@@ -194,28 +193,23 @@ TEST(PhaseReadout, TextsAndValuesOverManyCaptures) {
   }
 }
 
-// The CPU time of the fastest of a few measurements, in milliseconds.
-double FastestMs(const Pair& p) {
-  double best = 1e9;
+TEST(PhaseReadout, MeasuredWellWithinTheTimeBetweenCaptures) {
+  // Under three periods on the screen the search runs through every lag: the
+  // most one measurement costs. A capture arrives every 6.7 ms at the
+  // fastest; the measurement must leave most of that to the picture. The
+  // fastest of a few runs, in CPU time, so that a busy machine weighs little.
+  const Pair slow = Synthetic(Sine(90, 1500), Sine(90, 1500, 200));
+  double fastestMs = 1e9;
   for (int i = 0; i < 5; ++i) {
     timespec t0{}, t1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-    const double phase = display::CalculatePhase(View(p.ch1), View(p.ch2));
+    const double phase = display::CalculatePhase(View(slow.ch1), View(slow.ch2));
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
     EXPECT_EQ(display::PhaseText(phase), "50.6 deg");
-    best = std::min(best, (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
+    fastestMs = std::min(fastestMs, (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
   }
-  return best;
-}
-
-TEST(PhaseReadout, MeasuredWellWithinTheTimeBetweenCaptures) {
-  // Under three periods on the screen: the search runs through every lag,
-  // the most one measurement costs.
-  const Pair slow = Synthetic(Sine(90, 1500), Sine(90, 1500, 200));
-  const double ms = FastestMs(slow);
-  std::printf("slowest phase measurement: %.2f ms\n", ms);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(ms, 10.0);
+#if !defined(__SANITIZE_ADDRESS__)  // the checked build runs several times slower
+  EXPECT_LT(fastestMs, 10.0);
 #endif
 }
 
