@@ -349,23 +349,32 @@ constexpr int kTenths = 10;
 
 // The correlation at the ten lags 10q .. 10q + 9 (tenths of a sample): CH1's
 // windowed taps w against CH2 from sample q on, given as its whole samples
-// times ten (x10) and the steps to the next sample (d). The fine sample r
-// tenths past a whole one is 10 x + r d, so one pair of products per tap
-// serves all ten lags. Each product is shifted right by 11 bits before it is
-// added. Products and sums stay within 32 bits (|w| <= 255 x 1000, 10 x + r d
-// <= 2550), so the additions may run in any order: the loop runs on the
-// vector unit, built for the widest the processor has.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "sse4.1", "default")))
+// times ten (x10) and the steps to the next sample (d), each product shifted
+// right by 11 bits before it is added.
+//
+// The fine sample r tenths past a whole one is 10 x + r d, so a tap's product
+// at lag 10q + r is wx + r wd. With wx = 2048 a + b and wd = 2048 e + f
+// (0 <= b, f < 2048) its shifted value is a + r e + ((b + r f) >> 11): two
+// sums shared by the ten lags, and per lag a sum of small carries (0..9 each,
+// under 18000 in all) that 16-bit lanes hold. All values stay within their
+// widths (|w| <= 255 x 1000, 10 x + r d <= 2550), so the additions may run in
+// any order: the loop runs on the vector unit, built for the widest the
+// processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "arch=x86-64-v2", "default")))
 #endif
 void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
-  std::int32_t s[kTenths] = {};
+  std::int32_t whole = 0, step = 0;
+  std::uint16_t carries[kTenths] = {};
   for (int n = 0; n < kPhaseTaps; ++n) {
     const std::int32_t wx = w[n] * x10[n], wd = w[n] * d[n];
+    whole += wx >> 11;
+    step += wd >> 11;
+    const auto b = static_cast<std::uint16_t>(wx & 2047), f = static_cast<std::uint16_t>(wd & 2047);
 #pragma GCC unroll 10
-    for (int r = 0; r < kTenths; ++r) s[r] += (wx + r * wd) >> 11;
+    for (int r = 0; r < kTenths; ++r) carries[r] = static_cast<std::uint16_t>(carries[r] + ((b + r * f) >> 11));
   }
-  std::copy(s, s + kTenths, sums);
+  for (int r = 0; r < kTenths; ++r) sums[r] = static_cast<std::int32_t>(whole + std::int64_t{r} * step + carries[r]);
 }
 
 }  // namespace
