@@ -280,6 +280,7 @@ void TForm1_rec::HandBack(bool spectrum) {
   // recorder as its handler sends it.
   const device::ScopeSettings scope = ScopeState.Settings;
   recorder::RecorderSettings& given = RecorderState.Settings;
+  recorder::HandTriggerHoldToScope(given, ScopeState.Settings);
   for (int ch = 1; ch <= 2; ++ch) {
     given.Channel(ch).RangeGiven = false;
     window.FrontPanel().RangeCodeClick(ch, scope.GainCode(ch));
@@ -291,15 +292,16 @@ void TForm1_rec::HandBack(bool spectrum) {
         given.Channel(ch).CouplingGiven = false;
         window.FrontPanel().CouplingClick(ch, kind);
       }
-  // The time/div button's packet still leaves the trigger off, as the
-  // recording had it; the scope's trigger comes back after it.
   if (!spectrum && engine::TimeBaseButton(ScopeState.Settings.TimeBaseRow))
     if (TSpeedButton* b = window.Panel().*engine::TimeBaseButton(ScopeState.Settings.TimeBaseRow); b && b->OnClick)
       b->OnClick(b);
   ScopeState.Settings.TimeBaseCode = RecorderState.SavedTimeBaseCode;
   ScopeState.Settings.TriggerOff = RecorderState.SavedTriggerOff;
-  given.TriggerHeldOff = false;
   ScopeState.FrontEndHolder = nullptr;
+  // Without an AC or DC press that brought the trigger back (an external
+  // source), the device would stay untriggered under a panel that says "On".
+  if ((window.FrontPanel().CurrentScopeSettings().Sticky.TriggerOn != 0) != (ScopeState.Settings.TriggerOff == 0))
+    window.FrontPanel().Set500();
   TSpeedButton* instrument = spectrum ? window.Analysis().fft1 : window.Panel().SpeedButton22;
   if (TSpeedButton* b = instrument; b && !b->Down()) {
     b->SetDown(true);

@@ -23,4 +23,10 @@ std::function<engine::ScopeSettings(const engine::ScopeSettings&)> RecorderFront
   return [&settings](const engine::ScopeSettings& scope) { return OverScope(scope, settings); };
 }
 
+void HandTriggerHoldToScope(RecorderSettings& recorder, engine::ScopeSettings& scope) {
+  if (!recorder.TriggerHeldOff) return;
+  scope.TriggerOff = kTriggerHeldOffCode;
+  recorder.TriggerHeldOff = false;
+}
+
 }  // namespace recorder

@@ -31,8 +31,8 @@ struct RecorderSettings {
   std::array<RecorderChannelSettings, 2> Channels{};  // CH1 first
   std::size_t TimeStep = kStep1s;  // row of RecorderTimeTable
   // The device records untriggered from the first start of a recording
-  // until the scope takes the device back; the scope's trigger buttons keep
-  // what the user chose.
+  // until the hand-back to the scope begins; the scope's trigger buttons
+  // keep what the user chose.
   bool TriggerHeldOff = false;
 
   // Channel 1 or 2's settings.
@@ -46,5 +46,10 @@ engine::ScopeSettings OverScope(engine::ScopeSettings scope, const RecorderSetti
 // The same with the recorder's own `settings`: the front end while it holds
 // the device (`settings` must outlive it).
 std::function<engine::ScopeSettings(const engine::ScopeSettings&)> RecorderFrontEnd(const RecorderSettings& settings);
+// Ends the recording's trigger hold at the hand-back: the scope's own
+// trigger setting takes it over until the scope's handlers turn the trigger
+// on again (an AC or DC press while the trigger is wanted), so the device
+// gets the trigger from them as they send it.
+void HandTriggerHoldToScope(RecorderSettings& recorder, engine::ScopeSettings& scope);
 
 }  // namespace recorder

@@ -3,6 +3,7 @@
 // file sets the scope's probes).
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "../io/remote_fixture.h"
 #include "engine/main_form.h"
@@ -57,6 +58,53 @@ TEST_F(RecorderHandBack, AProbeSetWhileTheRecorderHoldsTheInstrumentLeavesBothRa
   }
 }
 
+// The trigger bit of every settings packet that a hand-back sends, in order:
+// the scope's handlers start from the device as the recording left it
+// (untriggered), an AC or DC press turns a wanted channel trigger on again,
+// and the device ends as the scope's trigger buttons show.
+TEST_F(RecorderHandBack, TheScopesTriggerReachesTheDeviceAsItsHandlersTurnItOn) {
+  struct Case {
+    const char* name;
+    void (engine::front_panel::FrontPanelController::*source)(TObject*);
+    bool triggerOn;
+    bool record;    // a recording ran (and stopped) before the hand-back
+    bool spectrum;  // "Spectrum Analyzer" instead of "Oscilloscope"
+    const char* triggerBits;
+  };
+  using FPC = engine::front_panel::FrontPanelController;
+  const Case cases[] = {
+      {"CH1 trigger on, after a recording", &FPC::SpeedButton3Click, true, true, false, "00111111"},
+      {"to the spectrum analyser", &FPC::SpeedButton3Click, true, true, true, "00111111"},
+      {"external trigger on: sent once at the end", &FPC::SpeedButton_extClick, true, true, false, "00000001"},
+      {"trigger off", &FPC::SpeedButton3Click, false, true, false, "0000000"},
+      {"no recording", &FPC::SpeedButton3Click, true, false, false, "1111111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form1->FrontPanel().SpeedButton1p5v1Click(Form1);
+    Form1->FrontPanel().SpeedButton29Click(Form1);
+    (Form1->FrontPanel().*c.source)(Form1);
+    Form1->SpeedButton_dc1->Click();
+    (c.triggerOn ? Form1->SpeedButton7 : Form1->SpeedButton8)->Click();
+    Form1->Instruments().SpeedButton27Click(Form1);
+    Rec().Ch1RangeButtons[5]->Click();
+    Rec().Ch2RangeButtons[2]->Click();
+    if (c.record) {
+      Rec().SpeedButtonRun->Click();
+      Tick(20);
+      Rec().SpeedButtonRun->Click();
+    }
+    const std::size_t before = Device().Packets().size();
+    c.spectrum ? Rec().SpeedButton7Click(&Rec()) : Rec().SpeedButton5Click(&Rec());
+    std::string bits;
+    for (std::size_t i = before; i < Device().Packets().size(); ++i)
+      if (const SimPacket& p = Device().Packets()[i]; p.type == 128) bits += (p.bytes[9] & 0x02) ? '1' : '0';
+    EXPECT_EQ(bits, c.triggerBits);
+    EXPECT_EQ(Form1->SpeedButton7->Down(), c.triggerOn);
+    if (c.spectrum) Form1->SpeedButton22->Click();
+  }
+}
+
 // What another program reads in the scope mailbox while the recorder holds
 // the device: the volts/div words tell the ranges the device records at,
 // the trigger word what the scope's trigger buttons show (and the settings
@@ -101,7 +149,7 @@ TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTriggerWordTh
        }, 5, 2, 1, false},
       {"stopped", [&] { Rec().SpeedButtonRun->Click(); }, 5, 2, 1, false},
       {"CH1 at 3 V after the recording", [&] { Rec().Ch1RangeButtons[0]->Click(); }, 0, 2, 1, false},
-      {"handed back to the scope", [&] { Rec().SpeedButton5Click(&Rec()); }, 3, 0, 1, std::nullopt},
+      {"handed back to the scope", [&] { Rec().SpeedButton5Click(&Rec()); }, 3, 0, 1, true},
   };
   io::SharedWords& box = *io::ScopeMailboxBlock;
   for (const Phase& p : phases) {
