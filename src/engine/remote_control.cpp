@@ -35,6 +35,7 @@ constexpr std::array<std::size_t, kTimeDivIndexes> TimeDivRows() {
 }
 constexpr std::array<std::size_t, kTimeDivIndexes> kTimeDivRows = TimeDivRows();
 constexpr std::int32_t kMagnifiedIndex = kTimeDivIndexes - 1;
+constexpr std::size_t kTimeDivWord = 12;
 static_assert(TimeBaseTable[kTimeDivRows[kMagnifiedIndex]].SampleStep < TimeBaseTable[kTimeDivRows[0]].SampleStep,
               "the last index a controller sets magnifies");
 
@@ -66,19 +67,20 @@ std::int32_t RangeIndexOfCode(std::uint8_t code) {
   return -1;
 }
 
-std::int32_t TimeDivIndex(std::uint8_t timeBaseCode, int sampleStep) {
+std::optional<std::int32_t> TimeDivIndex(std::uint8_t timeBaseCode, int sampleStep) {
   if (sampleStep == 1 || sampleStep == 2) return kMagnifiedIndex;
   for (std::size_t i = 0; i < kTimeDivRows.size(); ++i)
     if (TimeBaseTable[kTimeDivRows[i]].Code == timeBaseCode) return static_cast<std::int32_t>(i);
-  return -1;
+  return std::nullopt;
 }
 
 std::array<std::int32_t, io::kMailboxStatusCount> ScopeStatusWords(const engine::ScopeSettings& s,
-                                                                   const engine::ScopeSettings& device, int sampleStep) {
+                                                                   const engine::ScopeSettings& device, int sampleStep,
+                                                                   std::int32_t shownTimeDiv) {
   return {
       RangeIndexOfCode(device.Channels[0].GainCode),
       RangeIndexOfCode(device.Channels[1].GainCode),
-      TimeDivIndex(s.TimeBaseCode, sampleStep),
+      TimeDivIndex(s.TimeBaseCode, sampleStep).value_or(shownTimeDiv),
       s.Channels[0].Position,
       s.Channels[1].Position,
       engine::CouplingIndex(s, 1),
@@ -92,7 +94,8 @@ std::array<std::int32_t, io::kMailboxStatusCount> ScopeStatusWords(const engine:
 
 }  // namespace engine
 
-TFormx1::TFormx1(TComponent* owner) : TForm(owner) {
+TFormx1::TFormx1(TComponent* owner)
+    : TForm(owner), shownTimeDiv_(engine::TimeDivIndex(engine::ScopeSettings{}.TimeBaseCode, 0).value_or(0)) {
   SetCaption("Darv-I/O");
   SetWindowState(wsMinimized);
   FastTimer1 = new TFastTimer(this);
@@ -152,7 +155,11 @@ void TFormx1::FastTimer1Timer(TObject* /*Sender*/) {
       ScopeState.StartupModeReady && !ScopeState.ClosingDone && !Application->Terminated() &&
       !engine::PanelLocked(scope->States());
   const engine::ScopeSettings& panel = ScopeState.Settings;
-  const auto status = engine::ScopeStatusWords(panel, engine::DeviceFrontEnd(ScopeState, panel), ScopeState.SampleStep);
+  // The recorder's recording runs the device at a time base the controller
+  // has no index for; the word keeps the last one it had.
+  const auto status = engine::ScopeStatusWords(panel, engine::DeviceFrontEnd(ScopeState, panel), ScopeState.SampleStep,
+                                               shownTimeDiv_);
+  shownTimeDiv_ = status[engine::kTimeDivWord - io::kMailboxStatusFirst];
   io::SharedWords& box = *io::ScopeMailboxBlock;
   const std::function<void()> publish = [&] {
     for (std::size_t i = 0; i < status.size(); ++i) box.Set(io::kMailboxStatusFirst + i, status[i]);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/settings_packet.h"
 #include "io/scope_mailbox.h"
@@ -21,16 +22,19 @@ namespace engine {
 std::int32_t RangeIndexOfCode(std::uint8_t code);
 // The index of a time-base code as a controller numbers the time/div buttons
 // (0 = 500 ms .. 15 = 5 us); 16 whenever the picture magnifies (sample step
-// 1 or 2); -1 for a code no time/div button sets.
-std::int32_t TimeDivIndex(std::uint8_t timeBaseCode, int sampleStep);
+// 1 or 2); none for a code no time/div button sets (the recorder's
+// recording, the math modes).
+std::optional<std::int32_t> TimeDivIndex(std::uint8_t timeBaseCode, int sampleStep);
 
 // Words 10 to 20: the volts/div of both channels as the device has them
 // (`device`: the recorder's ranges while it holds the device), the rest from
 // the scope's settings as its panel has them: positions, couplings, time
 // base and trigger. The coupling words are 0 AC, 1 DC, 2 GND; the trigger
-// source word is 0 for CH1, 1 for CH2 and 2 for the external input.
+// source word is 0 for CH1, 1 for CH2 and 2 for the external input. A time
+// base without an index leaves the time/div word at `shownTimeDiv`.
 std::array<std::int32_t, io::kMailboxStatusCount> ScopeStatusWords(const ScopeSettings& settings,
-                                                                   const ScopeSettings& device, int sampleStep);
+                                                                   const ScopeSettings& device, int sampleStep,
+                                                                   std::int32_t shownTimeDiv);
 
 }  // namespace engine
 
@@ -51,6 +55,9 @@ class TFormx1 : public TForm {
  private:
   // Carries out one command on the scope window.
   void RunCommand(std::int32_t command, std::int32_t argument);
+
+  // The time/div word as the last poll wrote it.
+  std::int32_t shownTimeDiv_;
 };
 
 inline TFormx1* Formx1 = nullptr;

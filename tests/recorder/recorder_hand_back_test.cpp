@@ -2,7 +2,6 @@
 // scope's handlers run while the recorder holds the device (a recorder data
 // file sets the scope's probes).
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "../io/remote_fixture.h"
@@ -106,9 +105,11 @@ TEST_F(RecorderHandBack, TheScopesTriggerReachesTheDeviceAsItsHandlersTurnItOn) 
 }
 
 // What another program reads in the scope mailbox while the recorder holds
-// the device: the volts/div words tell the ranges the device records at,
-// the trigger word what the scope's trigger buttons show (and the settings
-// file keeps), although the device records untriggered.
+// the device: the volts/div words tell the ranges the device records at, the
+// time/div word keeps a time/div of its table while the device records at
+// the recorder's own rate, the trigger word tells what the scope's trigger
+// buttons show (and the settings file keeps), although the device records
+// untriggered.
 class RecorderRemoteStatus : public RecorderWireTest {
  protected:
   void SetUp() override {
@@ -123,17 +124,18 @@ class RecorderRemoteStatus : public RecorderWireTest {
   SharedBlockNames names_;
 };
 
-TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTriggerWordTheScopesButtons) {
+TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTimeAndTriggerWordsTheirTables) {
   Form1->FrontPanel().SpeedButton1p5v1Click(Form1);  // CH1 0.1 V
   Form1->FrontPanel().SpeedButton29Click(Form1);     // CH2 3 V
+  Form1->SpeedButton01ms->Click();                   // 50 us/div, index 12
   Form1->SpeedButton7->Click();                      // trigger on
   ASSERT_TRUE(Device().LastSettings() && Device().LastSettings()->TriggerOn());
 
   struct Phase {
     const char* name;
     std::function<void()> act;
-    int ch1Word, ch2Word, triggerWord;
-    std::optional<bool> deviceTriggered;  // the last settings packet's trigger bit
+    int ch1Word, ch2Word, timeDivWord, triggerWord;
+    bool deviceTriggered;  // the last settings packet's trigger bit
   };
   const Phase phases[] = {
       {"the recorder takes the device at 10 mV and 0.3 V",
@@ -142,14 +144,14 @@ TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTriggerWordTh
          Rec().Ch1RangeButtons[5]->Click();
          Rec().Ch2RangeButtons[2]->Click();
        },
-       5, 2, 1, true},
+       5, 2, 12, 1, true},
       {"recording", [&] {
          Rec().SpeedButtonRun->Click();
          Tick(20);
-       }, 5, 2, 1, false},
-      {"stopped", [&] { Rec().SpeedButtonRun->Click(); }, 5, 2, 1, false},
-      {"CH1 at 3 V after the recording", [&] { Rec().Ch1RangeButtons[0]->Click(); }, 0, 2, 1, false},
-      {"handed back to the scope", [&] { Rec().SpeedButton5Click(&Rec()); }, 3, 0, 1, true},
+       }, 5, 2, 12, 1, false},
+      {"stopped", [&] { Rec().SpeedButtonRun->Click(); }, 5, 2, 12, 1, false},
+      {"CH1 at 3 V after the recording", [&] { Rec().Ch1RangeButtons[0]->Click(); }, 0, 2, 12, 1, false},
+      {"handed back to the scope", [&] { Rec().SpeedButton5Click(&Rec()); }, 3, 0, 12, 1, true},
   };
   io::SharedWords& box = *io::ScopeMailboxBlock;
   for (const Phase& p : phases) {
@@ -158,14 +160,13 @@ TEST_F(RecorderRemoteStatus, TheRangeWordsFollowTheInstrumentAndTheTriggerWordTh
     Formx1->FastTimer1->Tick();
     EXPECT_EQ(box.Get(10), p.ch1Word);
     EXPECT_EQ(box.Get(11), p.ch2Word);
+    EXPECT_EQ(box.Get(12), p.timeDivWord);
     EXPECT_EQ(box.Get(17), p.triggerWord);
     EXPECT_TRUE(Form1->SpeedButton7->Down());
     EXPECT_EQ(Entry("Trigger", "On"), "1");
     EXPECT_EQ(Entry("Trigger", "Off"), "0");
-    if (p.deviceTriggered) {
-      ASSERT_TRUE(Device().LastSettings());
-      EXPECT_EQ(Device().LastSettings()->TriggerOn(), *p.deviceTriggered);
-    }
+    ASSERT_TRUE(Device().LastSettings());
+    EXPECT_EQ(Device().LastSettings()->TriggerOn(), p.deviceTriggered);
   }
 }
 
