@@ -103,6 +103,61 @@ TEST_F(ScopeRemoteTest, EachCommandPressesItsControlAndTheStatusWordsFollow) {
   }
 }
 
+// Each status word after a poll, for every value of its control as the user
+// sets it: the panel shows the value and the word tells it. Every word is
+// cleared before the poll, so a word the poll left alone fails too.
+TEST_F(ScopeRemoteTest, EachStatusWordTellsEveryValueOfItsControl) {
+  TForm1& f = *Form1;
+  struct Row {
+    std::size_t word;
+    TSpeedButton* button;  // clicked, or
+    TTrackBar* bar;        // dragged to `value`
+    std::int32_t value;
+  };
+  std::vector<Row> rows;
+  const auto buttons = [&](std::size_t word, std::initializer_list<TSpeedButton*> list) {
+    std::int32_t value = 0;
+    for (TSpeedButton* b : list) rows.push_back({word, b, nullptr, value++});
+  };
+  const auto bar = [&](std::size_t word, TTrackBar* b, std::initializer_list<std::int32_t> positions) {
+    for (std::int32_t p : positions) rows.push_back({word, nullptr, b, p});
+  };
+  buttons(10, {f.SpeedButton28, f.SpeedButton15v1, f.SpeedButton5v1, f.SpeedButton1p5v1, f.SpeedButton05v1, f.SpeedButton015v1});
+  buttons(11, {f.SpeedButton29, f.SpeedButton15v2, f.SpeedButton5v2, f.SpeedButton1p5v2, f.SpeedButton05v2, f.SpeedButton015v2});
+  buttons(12, {f.SpeedButton500ms, f.SpeedButton200ms, f.SpeedButton50us, f.SpeedButton01s, f.SpeedButton50ms,
+               f.SpeedButton20ms, f.SpeedButton10ms, f.SpeedButton5ms, f.SpeedButton2ms, f.SpeedButton1ms,
+               f.SpeedButton05ms, f.SpeedButton02ms, f.SpeedButton01ms, f.SpeedButton20us, f.SpeedButton10us,
+               f.SpeedButton5us, f.SpeedButton2us});
+  rows.push_back({12, f.SpeedButton01us, nullptr, 16});  // every magnified step
+  bar(13, f.TrackBar1, {-128, -1, 0, 90, 127});
+  bar(14, f.TrackBar2, {127, 35, 0, -1, -128});
+  buttons(15, {f.SpeedButton_ac1, f.SpeedButton_dc1, f.SpeedButton_gnd1});
+  buttons(16, {f.SpeedButton__ac2, f.SpeedButton_dc2, f.SpeedButton_gnd2});
+  rows.push_back({15, f.SpeedButton_dc1, nullptr, 1});
+  rows.push_back({16, f.SpeedButton_dc2, nullptr, 1});
+  buttons(17, {f.SpeedButton8, f.SpeedButton7});
+  buttons(18, {f.SpeedButton3, f.SpeedButton4});
+  buttons(19, {f.SpeedButton6, f.SpeedButton5});
+  buttons(17, {f.SpeedButton8});
+  bar(20, f.TrackBar3, {0, 77, 255});
+
+  constexpr std::int32_t kUnwritten = -99;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "word " << r.word << " at " << r.value);
+    if (r.button) {
+      r.button->Click();
+      ASSERT_TRUE(r.button->Down());
+    } else {
+      r.bar->SetPosition(r.value);
+      ASSERT_EQ(r.bar->Position(), r.value);
+    }
+    for (std::size_t w = 10; w <= 20; ++w) box_->Set(w, kUnwritten);
+    Formx1->FastTimer1Timer(Formx1);
+    EXPECT_EQ(box_->Get(r.word), r.value);
+    for (std::size_t w = 10; w <= 20; ++w) EXPECT_NE(box_->Get(w), kUnwritten) << w;
+  }
+}
+
 TEST_F(ScopeRemoteTest, CommandsWaitForTheStartUpAndCalibrationAndShowBringsTheWindowBack) {
   // Before the start-up has made its mode ready, and while calibration holds
   // the panel, a command stays in the mailbox and is taken afterwards.
