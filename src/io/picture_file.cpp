@@ -53,6 +53,109 @@ bool PngHeaderSize(const std::string& bytes, std::int64_t& width, std::int64_t& 
   return true;
 }
 
+// What the headers of a Windows bitmap file say of its picture and where its
+// pixels are. The decoder draws a file cut short as far as it goes and fills
+// the rest black, so the file is measured against its headers first.
+struct BitmapLayout {
+  std::int64_t Width = 0;
+  std::int64_t Height = 0;  // rows, whichever way they run
+  unsigned Bits = 0;        // per pixel
+  unsigned Compression = 0;
+  std::size_t PaletteEnd = 0;  // the first byte after the headers and palette
+  std::size_t DataStart = 0;   // the first byte of the pixels
+};
+
+constexpr unsigned kBitmapRgb = 0, kBitmapRle8 = 1, kBitmapRle4 = 2, kBitmapBitFields = 3;
+
+std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, std::size_t count) {
+  std::uint32_t v = 0;
+  for (std::size_t i = count; i-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+// The layout the headers describe, or nothing when they are not whole
+// bitmap headers the program can draw.
+std::optional<BitmapLayout> BitmapHeaders(const std::string& bytes) {
+  constexpr std::size_t kFileHeader = 14;
+  if (bytes.size() < kFileHeader + 4 || bytes.compare(0, 2, "BM") != 0) return std::nullopt;
+  const std::size_t infoSize = LittleEndian(bytes, kFileHeader, 4);
+  const bool core = infoSize == 12;
+  if (!core && (infoSize < 40 || infoSize > 124)) return std::nullopt;
+  if (bytes.size() < kFileHeader + infoSize) return std::nullopt;
+  BitmapLayout l;
+  unsigned planes = 0;
+  std::size_t colours = 0;
+  if (core) {
+    l.Width = LittleEndian(bytes, 18, 2);
+    l.Height = LittleEndian(bytes, 20, 2);
+    planes = LittleEndian(bytes, 22, 2);
+    l.Bits = LittleEndian(bytes, 24, 2);
+  } else {
+    l.Width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+    const std::int64_t rows = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    l.Height = rows < 0 ? -rows : rows;
+    planes = LittleEndian(bytes, 26, 2);
+    l.Bits = LittleEndian(bytes, 28, 2);
+    l.Compression = LittleEndian(bytes, 30, 4);
+    colours = LittleEndian(bytes, 46, 4);
+    // Run-length pictures are stored bottom-up only.
+    if (rows < 0 && l.Compression != kBitmapRgb && l.Compression != kBitmapBitFields) return std::nullopt;
+  }
+  const unsigned b = l.Bits;
+  const bool bitsKnown = b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32;
+  const bool compressionFits = l.Compression == kBitmapRgb || (l.Compression == kBitmapRle8 && b == 8) ||
+                               (l.Compression == kBitmapRle4 && b == 4) ||
+                               (l.Compression == kBitmapBitFields && (b == 16 || b == 32));
+  if (planes != 1 || !bitsKnown || !compressionFits || l.Width <= 0 || l.Height <= 0) return std::nullopt;
+  if (b <= 8) {
+    if (colours == 0 || colours > (std::size_t{1} << b)) colours = std::size_t{1} << b;
+  } else {
+    colours = 0;
+  }
+  const std::size_t masks = l.Compression == kBitmapBitFields && infoSize == 40 ? 12 : 0;
+  l.PaletteEnd = kFileHeader + infoSize + masks + colours * (core ? 3 : 4);
+  // An offset into the headers is passed over, as the decoder does.
+  l.DataStart = std::max<std::size_t>(LittleEndian(bytes, 10, 4), l.PaletteEnd);
+  return l;
+}
+
+// True when a run-length stream from `at` ends, or fills every row, before the file does.
+bool RunLengthDataHolds(const std::string& bytes, std::size_t at, const BitmapLayout& l) {
+  std::int64_t row = 0;
+  while (at + 2 <= bytes.size()) {
+    const unsigned count = static_cast<unsigned char>(bytes[at]), code = static_cast<unsigned char>(bytes[at + 1]);
+    at += 2;
+    if (count > 0) continue;  // a run of one value
+    if (code == 0) {
+      if (++row >= l.Height) return true;
+    } else if (code == 1) {
+      return true;
+    } else if (code == 2) {
+      if (at + 2 > bytes.size()) return false;
+      row += static_cast<unsigned char>(bytes[at + 1]);
+      at += 2;
+      if (row >= l.Height) return true;
+    } else {
+      // `code` pixels given one by one, padded to a whole word.
+      std::size_t length = l.Bits == 8 ? code : (code + 1) / 2;
+      length += length & 1;
+      at += length;
+    }
+  }
+  return false;
+}
+
+// True when the palette and every row the headers announce are in the file.
+bool BitmapDataHolds(const std::string& bytes, const BitmapLayout& l) {
+  if (l.PaletteEnd > bytes.size() || l.DataStart > bytes.size()) return false;
+  if (l.Compression == kBitmapRle8 || l.Compression == kBitmapRle4) return RunLengthDataHolds(bytes, l.DataStart, l);
+  // The last row's padding may be left out.
+  const std::int64_t rowBits = l.Width * l.Bits;
+  const std::int64_t stride = (rowBits + 31) / 32 * 4;
+  const std::int64_t needed = stride * (l.Height - 1) + (rowBits + 7) / 8;
+  return static_cast<std::int64_t>(bytes.size() - l.DataStart) >= needed;
+}
+
 QImage AsRgb32(const QImage& image) {
   return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
@@ -98,17 +201,25 @@ PictureRead ReadPictureFile(const std::string& path, PictureFormat format) {
     }
     return result;
   }
+  const std::optional<BitmapLayout> layout = BitmapHeaders(bytes);
+  if (!layout) {
+    result.Error = path + ": not a valid bitmap file.";
+    return result;
+  }
+  if (!PictureSizeAccepted(layout->Width, layout->Height)) {
+    result.Error = PictureTooLargeText("The picture " + path, layout->Width, layout->Height);
+    return result;
+  }
+  if (!BitmapDataHolds(bytes, *layout)) {
+    result.Error = path + ": the bitmap data is damaged or incomplete.";
+    return result;
+  }
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "BMP");
-  const QSize size = reader.size();
-  if (size.isValid() && !PictureSizeAccepted(size.width(), size.height())) {
-    result.Error = PictureTooLargeText("The picture " + path, size.width(), size.height());
-    return result;
-  }
   QImage image;
-  if (!size.isValid() || !reader.read(&image) || image.isNull()) {
+  if (!reader.read(&image) || image.isNull()) {
     result.Error = path + ": not a valid bitmap file.";
     return result;
   }

@@ -53,6 +53,27 @@ std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", "");
 }
 
+// Little-endian bytes of a header field.
+std::string Le(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A Windows bitmap with a 40-byte header: `extra` (the palette as B G R 0
+// entries, or the colour masks) after the headers, then `pixels` as stored.
+std::string BitmapFile(std::int32_t width, std::int32_t height, int bits, int compression, std::uint32_t colours,
+                       const std::string& extra, const std::string& pixels) {
+  const std::uint32_t offset = 54 + static_cast<std::uint32_t>(extra.size());
+  return "BM" + Le(offset + static_cast<std::uint32_t>(pixels.size()), 4) + Le(0, 4) + Le(offset, 4) + Le(40, 4) +
+         Le(static_cast<std::uint32_t>(width), 4) + Le(static_cast<std::uint32_t>(height), 4) + Le(1, 2) +
+         Le(bits, 2) + Le(compression, 4) + Le(static_cast<std::uint32_t>(pixels.size()), 4) + Le(2835, 4) +
+         Le(2835, 4) + Le(colours, 4) + Le(0, 4) + extra + pixels;
+}
+
+// Red and blue, as palette entries.
+const std::string kRedBlue("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+
 class ScopePictures : public HeldStartupTest {
  protected:
   void SetUp() override {
@@ -121,26 +142,78 @@ TEST_F(ScopePictures, AFileThatIsNoPictureOrTooLargeIsRefusedAndThePictureStays)
     std::string name, bytes, says;
   };
   const std::string good = io::EncodePng(QImage(40, 30, QImage::Format_RGB32)).value();
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"huge.png", PngHeaderOnly(30000, 30000), "30000 x 30000 pixels, too large"},
       {"wide.png", PngHeaderOnly(10000, 5000), "10000 x 5000 pixels, too large"},
       {"cut.png", good.substr(0, good.size() / 2), "cut.png"},
       {"text.png", "not a picture", "Not a PNG file."},
       {"text.bmp", "BM not a bitmap", "not a valid bitmap file"},
       {"missing.png", "", "Cannot open file"},
+      // 27 bytes: short headers announcing 9981 x 2303 pixels from past the end.
+      {"stub.bmp", "BM" + Le(27, 4) + Le(0, 4) + Le(0x2000, 4) + Le(12, 4) + Le(9981, 2) + Le(2303, 2) + Le(1, 2) +
+                       Le(24, 2) + "\x01",
+       "stub.bmp: the bitmap data is damaged or incomplete."},
+      {"header.bmp", BitmapFile(2, 2, 8, 0, 2, kRedBlue, "").substr(0, 40), "header.bmp: not a valid bitmap file."},
+      {"offset.bmp", BitmapFile(9981, 2303, 24, 0, 0, "", "").replace(10, 4, Le(1 << 20, 4)),
+       "offset.bmp: the bitmap data is damaged or incomplete."},
+      {"seven.bmp", BitmapFile(2, 2, 7, 0, 0, "", std::string(8, '\0')), "seven.bmp: not a valid bitmap file."},
+      {"huge.bmp", BitmapFile(30000, 30000, 24, 0, 0, "", ""), "30000 x 30000 pixels, too large"},
+      {"palette.bmp", BitmapFile(2, 2, 8, 0, 2, kRedBlue, "").substr(0, 58), "palette.bmp: the bitmap data is damaged"},
+      {"runs.bmp", BitmapFile(2, 2, 8, 1, 2, kRedBlue, std::string("\x02\x01\x00\x00\x01", 5)),
+       "runs.bmp: the bitmap data is damaged"},
   };
-  PaintPattern(Picture());
-  const QImage before = Picture().Image().copy();
+  QImage pattern(100, 60, QImage::Format_RGB32);
+  pattern.fill(qRgb(9, 8, 7));
+  ASSERT_EQ(io::WritePictureFile(pattern, Docs() + "whole.bmp", io::PictureFormat::Bmp), "");
+  const std::string bitmap = ReadBytes(Docs() + "whole.bmp");
+  for (int tenths = 1; tenths <= 9; ++tenths) {
+    const std::string name = "cut" + std::to_string(tenths) + ".bmp";
+    cases.push_back({name, bitmap.substr(0, bitmap.size() * tenths / 10),
+                     name + ": the bitmap data is damaged or incomplete."});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    PaintPattern(Picture());
+    const QImage before = Picture().Image().copy();
     const std::string path = Docs() + c.name;
     if (!c.bytes.empty()) std::ofstream(path, std::ios::binary) << c.bytes;
     Dialogs().ClearRecords();
     Dialogs().AnswerFile(path);
     Form1->Files().OpenClick(Form1);
-    ASSERT_EQ(Dialogs().Messages().size(), 1u);
-    EXPECT_NE(Dialogs().Messages()[0].Text.find(c.says), std::string::npos) << Dialogs().Messages()[0].Text;
+    EXPECT_EQ(Dialogs().Messages().size(), 1u);
+    for (const auto& message : Dialogs().Messages()) EXPECT_NE(message.Text.find(c.says), std::string::npos) << message.Text;
     EXPECT_EQ(Picture().Image(), before);
+  }
+}
+
+// Bitmaps of the other kinds the program does not write itself are drawn
+// whole: palettes, both run-length codings, colour masks, rows top-down.
+TEST_F(ScopePictures, WholeBitmapsOfEveryKindAreDrawn) {
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+  struct Case {
+    std::string name, bytes;
+  };
+  // Each is 2 x 2: red, blue on the top row; blue, blue below.
+  const std::vector<Case> cases = {
+      {"palette", BitmapFile(2, 2, 8, 0, 2, kRedBlue, std::string("\x01\x01\x00\x00\x00\x01\x00\x00", 8))},
+      {"runs8", BitmapFile(2, 2, 8, 1, 2, kRedBlue, std::string("\x02\x01\x00\x00\x01\x00\x01\x01\x00\x01", 10))},
+      {"runs4", BitmapFile(2, 2, 4, 2, 2, kRedBlue, std::string("\x02\x11\x00\x00\x02\x01\x00\x01", 8))},
+      {"masks", BitmapFile(2, 2, 32, 3, 0, Le(0xFF0000, 4) + Le(0xFF00, 4) + Le(0xFF, 4),
+                           Le(0xFF, 4) + Le(0xFF, 4) + Le(0xFF0000, 4) + Le(0xFF, 4))},
+      {"top-down", BitmapFile(2, -2, 8, 0, 2, kRedBlue, std::string("\x00\x01\x00\x00\x01\x01\x00\x00", 8))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Docs() + c.name + ".bmp";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    PaintSolid(Picture(), qRgb(0, 0, 0));
+    Dialogs().ClearRecords();
+    Dialogs().AnswerFile(path);
+    Form1->Files().OpenClick(Form1);
+    EXPECT_TRUE(Dialogs().Messages().empty()) << Dialogs().Messages()[0].Text;
+    const QImage& shown = Picture().Image();
+    EXPECT_EQ((std::vector<QRgb>{shown.pixel(0, 0), shown.pixel(1, 0), shown.pixel(0, 1), shown.pixel(1, 1), shown.pixel(2, 0)}),
+              (std::vector<QRgb>{red, blue, blue, blue, qRgb(0, 0, 0)}));
   }
 }
 
