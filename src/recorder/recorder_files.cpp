@@ -21,6 +21,9 @@ constexpr const char* kRecordFileFilter = "Text file (*.txt)|*.txt|All files (*.
 // before it is read.
 constexpr std::uintmax_t kLargestRecorderFile = 256u << 20;
 
+constexpr const char* kNothingToSaveText =
+    "There is no recorded data to save yet.\rRecord with \"Run\" or \"Single\" first.";
+
 }  // namespace
 
 // ---------------------------------------------------------------- the record as a file
@@ -40,10 +43,14 @@ recorder::RecordHeader TForm1_rec::CurrentHeader() const {
 }
 
 void TForm1_rec::N1Click(TObject*) {
+  // Nothing recorded since the window opened or a file was loaded: the user
+  // hears so before naming a file that would never be written.
+  if (RecorderState.RecPos <= 1) {
+    MessageDlg(kNothingToSaveText, mtInformation, mbOK, 0);
+    return;
+  }
   SaveDialog2->SetInitialDir(ScopeState.DocumentsFolder);
   if (!SaveDialog2->Execute()) return;
-  // Nothing recorded since the window opened or a file was loaded.
-  if (RecorderState.RecPos <= 1) return;
   const std::optional<recorder::CommentBlock> comment = CurrentComment();
   const std::string text = recorder::FormatSaveData(CurrentHeader(), RecBufCh1, RecBufCh2, RecorderState.RecLength,
                                                     comment ? &*comment : nullptr);

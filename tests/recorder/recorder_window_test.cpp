@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -169,6 +170,44 @@ TEST_F(RecorderWindow, SaveDataWritesTheRecordAndOpenDataLoadsItBack) {
   // Nothing recorded since the load: "Save Data" is off.
   Rec().File1->Click();
   EXPECT_FALSE(Rec().N1->Enabled());
+}
+
+// With no record in memory (a new window, a Run stopped at once, a loaded
+// file) "Save Data..." says so and asks for no name; nothing is written.
+TEST_F(RecorderWindow, SaveDataWithNothingRecordedSaysSoAndAsksForNoName) {
+  const std::string kNothing = "There is no recorded data to save yet.\rRecord with \"Run\" or \"Single\" first.";
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+  };
+  const std::string loaded = DocPath("loaded.txt");
+  const std::vector<Case> cases = {
+      {"new window", [] {}},
+      {"Run stopped before its second sample",
+       [this] {
+         Rec().SpeedButtonRun->Click();
+         Tick(1);
+         Rec().SpeedButtonRun->Click();
+       }},
+      {"file loaded",
+       [&] {
+         SingleRecord();
+         Save(loaded);
+         Open(loaded);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    Dialogs().ClearRecords();
+    const auto filesBefore = std::distance(std::filesystem::directory_iterator(DocPath("")), {});
+    Rec().N1->Click();
+    EXPECT_TRUE(Dialogs().FileDialogs().empty());
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].Text, kNothing);
+    EXPECT_EQ(Dialogs().Messages()[0].Kind, mtInformation);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DocPath("")), {}), filesBefore);
+  }
 }
 
 TEST_F(RecorderWindow, RunStoppedEarlySavesItsRowsThenEmptyRows) {
