@@ -119,6 +119,7 @@ struct ScopeSharedState {
   std::string ProgramFolder;    // the program file's folder, with a trailing "/"
   std::string DataFolder;       // settings files and the logic-file copy
   std::string DocumentsFolder;  // start folder of the file dialogs, home of "Calibration.log"
+  std::string NamedSettingsFile;  // the ".set" file the command line names, whole path; "" for none
 
   // ---- Calibration request and the settings packet (the link, its buffers
   // and the capture state live in the device object, device/scope_device.h)

@@ -4,10 +4,17 @@
 // startup_close.cpp.
 #include "engine/startup.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+#include <QUrl>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "display/screen_colors.h"
 #include "engine/color_menu.h"
@@ -51,6 +58,15 @@ std::string ResolveDataFolder() {
 
 int ProbeFactorFromFile(int value) { return value == 10 ? 10 : 1; }
 
+std::string NamedSettingsFile(const std::string& parameter, const std::string& startFolder) {
+  if (parameter.empty()) return {};
+  const QUrl url(QString::fromStdString(parameter));
+  std::filesystem::path named =
+      url.isLocalFile() ? std::filesystem::path(url.toLocalFile().toStdString()) : std::filesystem::path(parameter);
+  if (named.is_relative()) named = std::filesystem::path(startFolder) / named;
+  return named.lexically_normal().string();
+}
+
 }  // namespace engine
 
 namespace {
@@ -69,6 +85,21 @@ std::string RangeLabelOf(const engine::WithScopeStates& states, const engine::Sc
   if (const engine::RangeStep* row = engine::RangeRowOfCode(settings.GainCode(channel)))
     return settings.X10(channel) ? row->LabelX10 : row->LabelX1;
   return states.ScopeState.Channel(channel).RangeText;
+}
+
+// The parameters the program was started with, without the program's name
+// and without the help units' debug switch, which names no settings file.
+std::vector<std::string> ProgramParameters() {
+  std::vector<std::string> params;
+  if (!QCoreApplication::instance()) return params;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i].compare(QStringLiteral("/debug"), Qt::CaseInsensitive) == 0 ||
+        args[i].compare(QStringLiteral("-debug"), Qt::CaseInsensitive) == 0)
+      continue;
+    params.push_back(args[i].toStdString());
+  }
+  return params;
 }
 
 }  // namespace
@@ -245,6 +276,14 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   ScopeState.DataFolder = engine::ResolveDataFolder();
   os::ForceDirectories(ScopeState.DataFolder);
   ScopeState.ProgramFolder = engine::ResolveProgramFolder();
+  // The settings file named on the command line, taken while the current
+  // folder is still the one the program was started in.
+  {
+    const std::vector<std::string> params = ProgramParameters();
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    ScopeState.NamedSettingsFile = params.empty() ? std::string() : engine::NamedSettingsFile(params.front(), here);
+  }
 
   // The main settings file. A new session tells again of files it cannot use.
   ScopeState.UnusableSettingsFilesTold.clear();

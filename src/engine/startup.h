@@ -20,6 +20,11 @@ std::string ResolveDataFolder();
 // A probe factor as stored in the settings file: 10 stays 10, anything else
 // (a hand-edited or damaged value) is taken as 1.
 int ProbeFactorFromFile(int value);
+// The settings file a command-line parameter names, as a whole path: a file
+// URL (as a file manager may give) becomes its local name, and a name
+// without a folder or with a relative one is taken from `startFolder`, the
+// folder the program was started in. "" for an empty parameter.
+std::string NamedSettingsFile(const std::string& parameter, const std::string& startFolder);
 
 // A settings file that is there but cannot be used (a folder, a named pipe,
 // a link to nothing, too large, binary data): the user is told once per file

@@ -3,9 +3,6 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QStringList>
-
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,21 +35,6 @@ const char* const kPreviousCalibrationFailedText =
 const char* const kCalibrateNowText =
     "The oscilloscope will now be calibrated.\rPlease make sure that the oscilloscope inputs CH1 and CH2\r"
     "are disconnected from external circuits.";
-
-// The parameters the program was started with, without the program's name
-// and without the help units' debug switch, which names no settings file.
-std::vector<std::string> ProgramParameters() {
-  std::vector<std::string> params;
-  if (!QCoreApplication::instance()) return params;
-  const QStringList args = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    if (args[i].compare(QStringLiteral("/debug"), Qt::CaseInsensitive) == 0 ||
-        args[i].compare(QStringLiteral("-debug"), Qt::CaseInsensitive) == 0)
-      continue;
-    params.push_back(args[i].toStdString());
-  }
-  return params;
-}
 
 void ShowDemoModeMessage(TForm1* form) {
   MessageDlgPos(kDemoModeText, mtInformation, mbOK, 0, form->Left() + 163, form->Top() + 200);
@@ -203,9 +185,8 @@ void TForm1::Timer3Timer(TObject* /*Sender*/) {
   // Settings recall: a file named on the command line wins (offered in
   // the open dialog), else the last settings when asked for.
   ScopeState.StartupReachedRecall = 1;
-  const std::vector<std::string> params = ProgramParameters();
-  if (!params.empty()) {
-    OpenDialog2->SetFileName(params.front());
+  if (!ScopeState.NamedSettingsFile.empty()) {
+    OpenDialog2->SetFileName(ScopeState.NamedSettingsFile);
     SettingsFiles().RecallSettings2();
   } else if (ScopeState.RecallLastSettings) {
     SettingsFiles().RecallSettings();

@@ -25,6 +25,7 @@
 #include "engine/scope_settings.h"
 #include "device/scope_device.h"
 #include "engine/scope_state.h"
+#include "engine/startup.h"
 #include "generator/generator_form.h"
 #include "generator/generator_panel.h"
 #include "generator/generator_state.h"
@@ -335,26 +336,49 @@ TEST_F(SettingsFiles, RecallFollowsItsRulesOnHandMadeFiles) {
   }
 }
 
-// The file named on the command line is offered in the open dialog and
-// applied only when the user confirms it.
-TEST_F(SettingsFiles, TheCommandLineFileIsAppliedOnlyWhenConfirmed) {
-  StartAndRun();
-  const std::string path = SetFile("named.set");
-  WriteText(path, "[Time]\n10us=1\n");
-  const std::vector<std::string> before = Panel();
+// The file named on the command line (with its folder, as a file manager
+// names it) is offered in the open dialog in its own folder, and applied
+// when the user presses Return on it, not when he cancels.
+TEST_F(SettingsFiles, TheCommandLineFileIsOfferedInItsFolderAndAppliedOnlyWhenConfirmed) {
+  const std::string folder = SetFile("setups/");
+  WriteText(folder + "named.set", "[Time]\n10us=1\n");
+  // The last settings would give another time base: the named file wins.
+  WriteText(LastSettings(), "[Time]\n2ms=1\n");
   for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    WriteIni("[Menu]\nSaveRecallLastSettings=1\n");
+    Start();
+    ScopeState().NamedSettingsFile = folder + "named.set";
     Dialogs().ClearRecords();
-    Form1->OpenDialog2->SetFileName(path);
-    confirm ? Dialogs().AnswerFile(path) : Dialogs().CancelFile();
-    Form1->SettingsFiles().RecallSettings2();
+    confirm ? Dialogs().AnswerFileAsOffered() : Dialogs().CancelFile();
+    RunStartup();
     ASSERT_EQ(Dialogs().FileDialogs().size(), 1u);
-    EXPECT_EQ(Dialogs().FileDialogs()[0].FileName, path);
-    EXPECT_EQ(Dialogs().FileDialogs()[0].InitialDir, ScopeState().DocumentsFolder);
+    const auto& dialog = Dialogs().FileDialogs()[0];
+    EXPECT_EQ(dialog.StartFolder, folder);
+    EXPECT_EQ(std::filesystem::path(dialog.FileName).filename(), "named.set");
+    EXPECT_EQ(dialog.Filter, "Setup file (*.set)|*.set|All files (*.*)|*.*");
+    for (const auto& message : Dialogs().Messages())
+      EXPECT_EQ(message.Text.find("named.set"), std::string::npos) << message.Text;
     EXPECT_EQ(Form1->SpeedButton10us->Down(), confirm);
-    if (!confirm) {
-      EXPECT_EQ(Differences(Panel(), before), "");
-    }
+    EXPECT_FALSE(Form1->SpeedButton5ms->Down());  // "2ms"
   }
+}
+
+// A parameter is the file it names from the folder the program was started in.
+TEST(CommandLineSettingsFile, NamesAFileFromTheStartFolder) {
+  struct Case {
+    std::string parameter, startFolder, named;
+  };
+  const std::vector<Case> cases = {
+      {"/home/u/setups/abs.set", "/home/u", "/home/u/setups/abs.set"},
+      {"rel.set", "/home/u/setups", "/home/u/setups/rel.set"},
+      {"./sub/rel.set", "/home/u", "/home/u/sub/rel.set"},
+      {"../other/x.set", "/home/u/setups/", "/home/u/other/x.set"},
+      {"file:///home/u/my%20setups/abs.set", "/tmp", "/home/u/my setups/abs.set"},
+      {"", "/home/u", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::NamedSettingsFile(c.parameter, c.startFolder), c.named) << c.parameter;
 }
 
 TEST_F(SettingsFiles, SavingOverAFileKeepsWhatTheSaveDoesNotWrite) {

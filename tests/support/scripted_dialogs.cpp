@@ -39,6 +39,20 @@ void ScriptedDialogs::AnswerFile(const std::string& fileName, int filterIndex) {
   file_answers_.push_back({true, fileName, filterIndex});
 }
 
+void ScriptedDialogs::AnswerFileAsOffered() { file_answers_.push_back({true, {}, 0, true}); }
+
+// What Return takes in a file dialog: the shown name (without its folder)
+// in the folder the dialog opened in, or in the name's own folder when it
+// was given none.
+static std::string OfferedName(const FileDialogRequest& request) {
+  const std::size_t slash = request.FileName.rfind('/');
+  const std::string shown = slash == std::string::npos ? request.FileName : request.FileName.substr(slash + 1);
+  std::string folder = request.StartFolder;
+  if (folder.empty() && slash != std::string::npos) folder = request.FileName.substr(0, slash + 1);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + shown;
+}
+
 void ScriptedDialogs::CancelFile() { file_answers_.push_back({false, {}, 0}); }
 
 void ScriptedDialogs::AnswerColor(TColor color) { color_answers_.push_back(color); }
@@ -120,8 +134,8 @@ bool ScriptedDialogs::FileDialog(const FileDialogRequest& request, std::string& 
     file_answers_.pop_front();
     if (a.choose) {
       shown.Chosen = true;
-      shown.Answer = a.name;
-      fileName = a.name;
+      shown.Answer = a.asOffered ? OfferedName(request) : a.name;
+      fileName = shown.Answer;
       if (a.filterIndex > 0) filterIndex = a.filterIndex;
     }
   }

@@ -36,6 +36,9 @@ class ScriptedDialogs : public DialogAnswerer {
   // The next file dialog: the user chooses fileName (and the filter
   // filterIndex, 0 keeping the dialog's).
   void AnswerFile(const std::string& fileName, int filterIndex = 0);
+  // The next file dialog: the user presses Return on what it offers, the
+  // name it shows in the folder it opens in.
+  void AnswerFileAsOffered();
   void CancelFile();
   void AnswerColor(TColor color);
   void CancelColor();
@@ -98,6 +101,7 @@ class ScriptedDialogs : public DialogAnswerer {
     bool choose;
     std::string name;
     int filterIndex;
+    bool asOffered = false;
   };
   struct PrintAnswer {
     bool confirm;

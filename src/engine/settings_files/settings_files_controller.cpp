@@ -116,7 +116,10 @@ static std::optional<SettingsSnapshot> ChosenSettingsFile(const std::string& pat
 }
 
 void SettingsFilesController::RecallSettings2() {
-  other_.OpenDialog2->SetInitialDir(ScopeState.DocumentsFolder);
+  // A file named with its folder is offered in that folder, ready for Return.
+  const std::string& named = other_.OpenDialog2->FileName();
+  const std::size_t slash = named.rfind('/');
+  other_.OpenDialog2->SetInitialDir(slash == std::string::npos ? ScopeState.DocumentsFolder : named.substr(0, slash + 1));
   if (!other_.OpenDialog2->Execute()) return;
   if (const auto settings = ChosenSettingsFile(other_.OpenDialog2->FileName())) ApplySettings(*settings);
 }
