@@ -275,6 +275,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   // Folders.
   ScopeState.DataFolder = engine::ResolveDataFolder();
   os::ForceDirectories(ScopeState.DataFolder);
+  // A settings write killed before its rename leaves its temporary file here.
+  os::RemoveStaleTempFiles(ScopeState.DataFolder);
   ScopeState.ProgramFolder = engine::ResolveProgramFolder();
   // The settings file named on the command line, taken while the current
   // folder is still the one the program was started in.

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "io/shared_blocks.h"
 #include "support/temp_home.h"
@@ -121,6 +122,25 @@ TEST_F(StartedProgramTest, TerminationSignalsCloseLikeTheCloseBox) {
     EXPECT_NE(ini.find("[ScopeMainForm]"), std::string::npos) << strsignal(sig);
     EXPECT_NE(ini.find("DemoMode=1"), std::string::npos) << strsignal(sig);
   }
+}
+
+// A close killed while it wrote the settings leaves a temporary file beside
+// them; the next start clears it away and nothing else.
+TEST_F(StartedProgramTest, StartRemovesWhatAKilledSettingsWriteLeft) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string pid = std::to_string(ended);
+  const std::vector<std::string> leftovers = {".Darvik48.ini.tmp" + pid + "_3_401277", ".FGen48.ini.tmp" + pid + "_0_12"};
+  const std::vector<std::string> others = {"Darvik48.ini.tmp" + pid + "_3_401277", ".FGen48.ini.tmp" + pid + "_0_12.old",
+                                           ".FGen48.ini.tmp" + std::to_string(::getpid()) + "_0_12"};
+  for (const auto& name : leftovers) std::ofstream(dataDir_ + name) << "[Hardware]\r\nDemo";
+  for (const auto& name : others) std::ofstream(dataDir_ + name) << "keep";
+  Start();
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dataDir_ + name)) << name;
+  for (const auto& name : others) EXPECT_EQ(ReadText(dataDir_ + name), "keep") << name;
+  ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(15000), 0);
 }
 
 // Nobody is there to answer the box about a settings file that cannot be

@@ -1,10 +1,8 @@
 #include "platform/ini/ini_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 
 namespace {
 
@@ -126,25 +125,6 @@ bool ParseFloat(std::string s, double& out) {
   auto [p, ec] = std::from_chars(first, last, v, std::chars_format::general);
   if (ec != std::errc() || p != last || !std::isfinite(v)) return false;
   out = v;
-  return true;
-}
-
-std::string SystemError(const std::string& what, int err) {
-  return what + ": " + std::strerror(err);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
   return true;
 }
 
@@ -587,59 +567,8 @@ bool TIniFile::Store() {
       text += '\n';
     }
 
-  // Replace the file a symbolic link points to, not the link.
-  std::string target = path_;
-  struct stat lst {};
-  if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(path_.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    tmp = dir + "/." + base + ".tmp" + std::to_string(::getpid()) + "_" +
-          std::to_string(counter++) + "_" + std::to_string(ticks % 1000000);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return Fail(SystemError("cannot create a file in " + dir, errno));
-
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Fail(SystemError(target, EISDIR));
-    }
-    // Keep the old file's permissions and, where allowed, its owner.
-    (void)::fchmod(fd, old.st_mode & 07777);
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-      (void)!::fchown(fd, old.st_uid, old.st_gid);
-  }
-
-  int err = 0;
-  if (!WriteAll(fd, text)) err = errno;
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(tmp.c_str());
-    return Fail(SystemError(target, err));
-  }
-  // Make the rename itself durable.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
+  std::string why;
+  if (!os::WriteWholeFile(path_, text, 0666, &why)) return Fail(why);
 
   dirty_ = false;
   last_write_failed_ = false;

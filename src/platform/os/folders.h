@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -29,15 +30,26 @@ bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Removes a file (not a folder); true when it was removed.
 bool DeleteFile(const std::string& path);
-// Copies src to dst; with overwrite false an existing dst is kept and the call
+// Copies src to dst as WriteWholeFile writes, a new dst getting src's
+// permission bits; with overwrite false an existing dst is kept and the call
 // fails. (Note: the reverse sense of the Windows call's "fail if exists".)
-// dst is replaced in one step, so it never holds half a copy.
 bool CopyFile(const std::string& src, const std::string& dst, bool overwrite);
-// Writes the bytes as the whole file: written beside it, synced, then renamed
-// over it, so the file holds either its old or its new content. False when
-// anything failed (the old file is then left as it was;
-// errno tells why).
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Every writer of a whole file goes through here. The bytes are written to
+// a temporary file beside the file, synced, then renamed over it, so the
+// file holds either its old or its new content. A symbolic link is written
+// through: the file it leads to gets the bytes and the link stays. A file
+// that was there keeps its permissions and, where allowed, its owner; a new
+// one gets newFileMode less the umask. False when anything failed (the old
+// file is then left as it was; errno tells why, and why, when given, gets a
+// sentence naming the file or folder).
+bool WriteWholeFile(const std::string& path, std::string_view bytes, unsigned newFileMode = 0644,
+                    std::string* why = nullptr);
+// Removes from the folder the temporary files ".<name>.tmp<pid>_<n>_<ticks>"
+// that writers killed before their rename left: only this user's plain files
+// of exactly that name whose process no longer runs (a process now holding
+// the id that started after the file was last written is another one).
+// Nothing else is touched. The number removed.
+int RemoveStaleTempFiles(const std::string& folder);
 
 // The last part of a path: "/a/b.txt" gives "b.txt".
 std::string FileNameOnly(const std::string& path);

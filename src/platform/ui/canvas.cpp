@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <QBuffer>
 #include <QPainter>
 #include <QString>
 
@@ -901,7 +903,11 @@ bool TBitmap::LoadFromFile(const std::string& path) {
 bool TBitmap::SaveToFile(const std::string& path) const {
   const QImage& image = Image();
   if (image.isNull()) return false;
-  return image.save(QString::fromStdString(path), "BMP");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "BMP")) return false;
+  return os::WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0666);
 }
 
 void TBitmap::Assign(const TBitmap& other) {

@@ -1,8 +1,8 @@
 #include "platform/ui/strings.h"
 
 #include "platform/os/files.h"
+#include "platform/os/folders.h"
 
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <strings.h>
@@ -105,12 +105,7 @@ bool TStrings::LoadFromFile(const std::string& path, std::uintmax_t maxBytes, st
 }
 
 bool TStrings::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = Text();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return os::WriteWholeFile(path, Text(), 0666);
 }
 
 void TStrings::EndUpdate() {

@@ -4,6 +4,9 @@
 #include <functional>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/mman.h>
@@ -159,6 +162,141 @@ TEST(FoldersTest, CopyFileHonoursOverwriteAndNeverLeavesHalfACopy) {
   EXPECT_TRUE(os::CopyFile(src, src, true));           // onto itself: intact
   EXPECT_EQ(ReadRaw(src), payload);
   EXPECT_FALSE(os::CopyFile(src, home.Path() + "/no/folder/x", true));
+}
+
+// Where a whole-file write lands and with which permissions.
+TEST(FoldersTest, WholeFileWritesFollowLinksAndKeepModes) {
+  TempHome home;
+  const std::string dir = home.Path();
+  const mode_t mask = umask(022);
+  WriteRaw(dir + "/private", "old");
+  chmod((dir + "/private").c_str(), 0600);
+  ASSERT_EQ(symlink("private", (dir + "/to-private").c_str()), 0);
+  ASSERT_EQ(symlink("to-private", (dir + "/to-link").c_str()), 0);
+  ASSERT_EQ(symlink("sub/missing", (dir + "/dangling").c_str()), 0);
+  ASSERT_TRUE(os::ForceDirectories(dir + "/sub"));
+  ASSERT_EQ(symlink("ring-b", (dir + "/ring-a").c_str()), 0);
+  ASSERT_EQ(symlink("ring-a", (dir + "/ring-b").c_str()), 0);
+  ASSERT_TRUE(os::ForceDirectories(dir + "/folder"));
+  struct Case {
+    std::string written, landed;  // "" where nothing may be written
+    unsigned newMode;
+    mode_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"new", "new", 0644, 0644},
+      {"new-settings", "new-settings", 0666, 0644},
+      {"private", "private", 0644, 0600},
+      {"to-link", "private", 0644, 0600},
+      {"dangling", "sub/missing", 0644, 0644},
+      {"ring-a", "", 0644, 0},
+      {"folder", "", 0644, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string bytes = "new bytes of " + c.written;
+    std::string why;
+    EXPECT_EQ(os::WriteWholeFile(dir + "/" + c.written, bytes, c.newMode, &why), !c.landed.empty());
+    if (c.landed.empty()) {
+      EXPECT_NE(why.find(dir + "/"), std::string::npos) << why;
+      continue;
+    }
+    EXPECT_EQ(ReadRaw(dir + "/" + c.landed), bytes);
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/" + c.landed).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
+  umask(mask);
+  EXPECT_EQ(std::filesystem::read_symlink(dir + "/to-private"), "private");
+  EXPECT_EQ(std::filesystem::read_symlink(dir + "/ring-a"), "ring-b");
+  EXPECT_TRUE(os::DirectoryExists(dir + "/folder"));
+  // Nothing of the writes is left beside the files.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// What a save killed before its rename left goes; a file that only looks
+// like it, one of another user, or one a running save may still be writing
+// stays.
+TEST(FoldersTest, LeftoverTemporaryFilesOfEndedWritersAreRemovedAndNothingElse) {
+  TempHome home;
+  const std::string dir = home.Path() + "/data";
+  ASSERT_TRUE(os::ForceDirectories(dir));
+  const auto ended = [] {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return std::to_string(pid);
+  }();
+  // A process that runs through the test.
+  struct Running {
+    pid_t pid = fork();
+    Running() {
+      if (pid == 0) {
+        pause();
+        _exit(0);
+      }
+    }
+    ~Running() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } runningProcess;
+  const pid_t running = runningProcess.pid;
+  const std::string self = std::to_string(getpid());
+  enum Kind { kFile, kOldFile, kOtherUsers, kLink, kFolder };
+  struct Case {
+    std::string name;
+    Kind kind;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".Darvik48.ini.tmp" + ended + "_0_123456", kFile, true},
+      {".a.tmp.b.png.tmp" + ended + "_17_9", kFile, true},
+      {".FGen48.ini.tmp" + self + "_0_1", kOldFile, true},  // the id's earlier holder
+      {".FGen48.ini.tmp" + self + "_1_2", kFile, false},    // this process's save
+      {".x.png.tmp" + std::to_string(running) + "_0_1", kFile, false},
+      {".y.png.tmp" + ended + "_0_1", kOtherUsers, false},
+      {".z.png.tmp" + ended + "_0_1", kLink, false},
+      {".w.png.tmp" + ended + "_0_1", kFolder, false},
+      {"x.png.tmp" + ended + "_0_1", kFile, false},
+      {".x.png.tmp" + ended + "_0", kFile, false},
+      {".x.png.tmp" + ended + "_0_", kFile, false},
+      {".x.png.tmp" + ended + "_0_1_2", kFile, false},
+      {".x.png.tmp" + ended + "_0_1~", kFile, false},
+      {".x.png.TMP" + ended + "_0_1", kFile, false},
+      {".x.png.tmp_0_1", kFile, false},
+      {".x.png.tmp0_0_1", kFile, false},
+      {"..tmp" + ended + "_0_1", kFile, false},
+      {".tmp" + ended + "_0_1", kFile, false},
+  };
+  const bool root = geteuid() == 0;
+  WriteRaw(dir + "/kept.png", "picture");
+  int expected = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    if (c.kind == kFolder) ASSERT_TRUE(os::ForceDirectories(path));
+    else if (c.kind == kLink) ASSERT_EQ(symlink("kept.png", path.c_str()), 0);
+    else WriteRaw(path, "half");
+    if (c.kind == kOldFile) {
+      const timespec dayAgo[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), dayAgo, 0), 0);
+    }
+    if (c.kind == kOtherUsers && root) {
+      ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0);
+    }
+    if (c.removed) ++expected;
+  }
+  EXPECT_EQ(os::RemoveStaleTempFiles(dir), expected);
+  for (const Case& c : cases) {
+    struct stat st {};
+    const bool there = lstat((dir + "/" + c.name).c_str(), &st) == 0;
+    if (c.kind == kOtherUsers && !root) continue;  // not the other user's file then
+    EXPECT_EQ(there, !c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadRaw(dir + "/kept.png"), "picture");
+  EXPECT_EQ(os::RemoveStaleTempFiles(home.Path() + "/no-such-folder"), 0);
 }
 
 // A FIFO where a file is read at start-up would hold the program for ever.
