@@ -20,9 +20,7 @@ class UnattendedAnswerer : public DialogAnswerer {
  public:
   int Message(const MessageRequest& r) override {
     ReportOnStandardError(r.Text);
-    if (r.Buttons & mbCancel) return mrCancel;
-    if (r.Buttons & mbNo) return mrNo;
-    return r.DefaultResult;
+    return ClosedBoxAnswer(r);
   }
   int ModalForm(TForm&) override { return mrCancel; }
   bool FileDialog(const FileDialogRequest&, std::string&, int&) override { return false; }
@@ -99,7 +97,19 @@ DialogAnswerer& CurrentDialogAnswerer() {
   return g_answerer ? *g_answerer : QtDialogAnswererInstance();
 }
 
-void SetUnattended(bool on) { g_unattended = on; }
+int ClosedBoxAnswer(const MessageRequest& r) {
+  if (r.Buttons & mbCancel) return mrCancel;
+  if (r.Buttons & mbNo) return mrNo;
+  return r.DefaultResult;
+}
+
+void SetUnattended(bool on) {
+  const bool was = g_unattended;
+  g_unattended = on;
+  if (!on || was) return;
+  if (g_answerer) g_answerer->AnswerOpenForNobody();
+  QtDialogAnswererInstance().AnswerOpenForNobody();
+}
 bool Unattended() { return g_unattended; }
 
 void ReportOnStandardError(const std::string& text) {

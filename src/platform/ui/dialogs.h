@@ -161,7 +161,15 @@ class DialogAnswerer {
   // The sheet of the printer in force, in that orientation (an A4 sheet at
   // 96 dots per inch where there is no printer to ask).
   virtual PrinterPage PageOfPrinter(TPrinterOrientation orientation) { return A4Page(orientation, 96); }
+  // Nobody is there any more to answer what this answerer has open: each of
+  // its open boxes and system dialogs closes at once with the answer
+  // SetUnattended gives. (An open modal form ends with the program.)
+  virtual void AnswerOpenForNobody() {}
 };
+
+// What a message box closed without a button answers: Cancel, else No, else
+// its default button.
+int ClosedBoxAnswer(const MessageRequest& request);
 
 // The answerer in force (the Qt one unless another was installed).
 DialogAnswerer& CurrentDialogAnswerer();
@@ -173,7 +181,8 @@ DialogAnswerer* SetDialogAnswerer(DialogAnswerer* answerer);
 // on a message goes to standard error instead of a box and is answered as a
 // box closed without a button (Cancel, else No, else its default); modal
 // forms and the file, colour and print dialogs are cancelled unseen. This
-// holds over any installed answerer.
+// holds over any installed answerer, and for the boxes and system dialogs
+// open when it is switched on: they close, answered the same way.
 void SetUnattended(bool on);
 bool Unattended();
 // One line on standard error: "darvik48: " and the text, the line breaks of

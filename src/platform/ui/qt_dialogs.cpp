@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -102,6 +103,14 @@ QPageLayout::Orientation ToQt(TPrinterOrientation o) {
 
 class QtDialogAnswerer : public DialogAnswerer {
  public:
+  void AnswerOpenForNobody() override {
+    for (const QPointer<QDialog>& dialog : open_dialogs_) {
+      if (!dialog) continue;
+      dialog->setProperty(kAnsweredForNobody, true);
+      dialog->done(QDialog::Rejected);
+    }
+  }
+
   int Message(const MessageRequest& r) override {
     QMessageBox box(DialogParent());
     box.setWindowTitle(QString::fromStdString(r.Caption));
@@ -146,11 +155,16 @@ class QtDialogAnswerer : public DialogAnswerer {
     if (escape) box.setEscapeButton(escape);
     if (r.X >= 0 && r.Y >= 0) box.move(r.X, r.Y);
     PlaceDialog(box);
-    box.exec();
+    Exec(box);
+    // Nobody saw it to the end: what it said goes where the unseen boxes' go.
+    if (box.property(kAnsweredForNobody).toBool()) {
+      ReportOnStandardError(r.Text);
+      return ClosedBoxAnswer(r);
+    }
     for (auto& [button, result] : results)
       if (box.clickedButton() == button) return result;
     // Closed without a button (Escape or the close box).
-    return (r.Buttons & mbCancel) ? mrCancel : (r.Buttons & mbNo) ? mrNo : r.DefaultResult;
+    return ClosedBoxAnswer(r);
   }
 
   int ModalForm(TForm& form) override { return form.RunModalLoop(); }
@@ -177,7 +191,7 @@ class QtDialogAnswerer : public DialogAnswerer {
     dlg.setViewMode(QFileDialog::Detail);
     SizeToColumns(dlg);
     PlaceDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    if (Exec(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     fileName = dlg.selectedFiles().first().toStdString();
     const int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (chosen >= 0) filterIndex = chosen + 1;
@@ -187,7 +201,7 @@ class QtDialogAnswerer : public DialogAnswerer {
   bool ColorDialog(TColor& color) override {
     QColorDialog dlg(ToQColor(color), DialogParent());
     PlaceDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (Exec(dlg) != QDialog::Accepted) return false;
     color = FromQRgb(dlg.selectedColor().rgb());
     return true;
   }
@@ -199,11 +213,11 @@ class QtDialogAnswerer : public DialogAnswerer {
     if (r.Setup) {
       QPageSetupDialog dlg(&printer, DialogParent());
       PlaceDialog(dlg);
-      rc = dlg.exec();
+      rc = Exec(dlg);
     } else {
       QPrintDialog dlg(&printer, DialogParent());
       PlaceDialog(dlg);
-      rc = dlg.exec();
+      rc = Exec(dlg);
     }
     if (rc != QDialog::Accepted) return false;
     r.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
@@ -228,7 +242,7 @@ class QtDialogAnswerer : public DialogAnswerer {
       dlg.setDirectory(folder);
       dlg.selectFile(base + QStringLiteral(".pdf"));
       PlaceDialog(dlg);
-      if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+      if (Exec(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
       pdf = dlg.selectedFiles().first();
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
@@ -249,6 +263,20 @@ class QtDialogAnswerer : public DialogAnswerer {
   PrinterPage PageOfPrinter(TPrinterOrientation orientation) override {
     return ::PageOfPrinter(SharedPrinter(), orientation);
   }
+
+ private:
+  static constexpr const char* kAnsweredForNobody = "darvik48AnsweredForNobody";
+
+  // Runs a dialog as one of those open now.
+  int Exec(QDialog& dialog) {
+    open_dialogs_.emplace_back(&dialog);
+    const int result = dialog.exec();
+    open_dialogs_.erase(std::find(open_dialogs_.begin(), open_dialogs_.end(), &dialog));
+    return result;
+  }
+
+  // Open now, the innermost last.
+  std::vector<QPointer<QDialog>> open_dialogs_;
 };
 
 }  // namespace
