@@ -166,6 +166,11 @@ void LinkRecorder(engine::InstrumentLinks& links, recorder::RecorderSharedState&
   links.RecorderToScope = [] {
     if (Form1_rec) Form1_rec->SpeedButton5Click(Form1_rec);
   };
+  links.EndRecording = [] {
+    if (!Form1_rec) return;
+    bool canClose = true;
+    Form1_rec->FormCloseQuery(Form1_rec, canClose);
+  };
   links.RecorderToSpectrum = [] {
     if (!Form1_rec) return;
     Form1_rec->RecClearPending = 1;

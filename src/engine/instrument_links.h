@@ -64,6 +64,8 @@ struct InstrumentLinks {
   std::function<bool()> RecorderExists;
   std::function<bool()> RecorderShown;
   std::function<void()> RecorderToScope;      // its "Oscilloscope" button
+  // A recording under way ends as the recorder's own close ends it.
+  std::function<void()> EndRecording;
   std::function<void()> RecorderToSpectrum;   // its "Spectrum Analyzer" button
   std::function<TForm*()> RecorderTextEditor;  // its "Add Text" window
   // The scope's colour table changed (sender: the scope window).
