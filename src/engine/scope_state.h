@@ -177,6 +177,10 @@ struct ScopeSharedState {
   // the user has been told about once; the program leaves them alone.
   std::vector<std::string> UnusableSettingsFilesTold;
   std::uint8_t CloseRequested = 0;      // a refused close waits for Timer1; device waits end at it
+  // From the close's start to its end, the files it could not write, told
+  // together at the end.
+  bool GatheringWriteFailures = false;
+  std::vector<std::string> UnwrittenFiles;
   std::int32_t StartupTick = 0;         // start-up timer ticks; later bit 4 marks a capture taken
 
   // The start-up reached the settings recall: only then may the close save the

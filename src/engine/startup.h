@@ -37,4 +37,11 @@ void TellIfUnusable(ScopeSharedState& scope, const std::string& path, const std:
 bool UnusableAndTold(const ScopeSharedState& scope, TIniFile& ini);
 bool UnusableAndTold(const ScopeSharedState& scope, const std::string& path);
 
+// A file that could not be written: the user is told at once, except while
+// a close gathers its refused writes, which it then tells together at its
+// end, in one message naming each file (one cause, one message).
+void TellUnableToWrite(ScopeSharedState& scope, const std::string& path);
+void GatherWriteFailures(ScopeSharedState& scope);
+void TellGatheredWriteFailures(ScopeSharedState& scope);
+
 }  // namespace engine

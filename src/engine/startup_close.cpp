@@ -2,6 +2,7 @@
 #include "engine/instrument_links.h"
 #include "engine/main_form.h"
 #include "engine/scope_state.h"
+#include "engine/startup.h"
 #include "device/scope_device.h"
 #include "platform/os/folders.h"
 #include "platform/ui/vcl.h"
@@ -57,6 +58,12 @@ void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& CanClose) {
       return;
     }
   }
+  // The close goes ahead: the files it cannot write are told together at
+  // its end.
+  engine::GatherWriteFailures(ScopeState);
+  // A recording ends as the recorder's own close ends it: its AutoSave log
+  // gets its closing lines.
+  if (ScopeState.OtherInstruments.EndRecording) ScopeState.OtherInstruments.EndRecording();
   ScopeState.RunStop = 1;
   ScopeState.SingleStop = 1;
   if (ScopeState.OtherInstruments.StopBodeSweep) ScopeState.OtherInstruments.StopBodeSweep();
@@ -90,6 +97,7 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
   // The generator writes its own settings as its window closes; the wave
   // editor may refuse (it is then in sight again), and then nothing closes.
   if (ScopeState.OtherInstruments.CloseGenerator && !ScopeState.OtherInstruments.CloseGenerator()) {
+    engine::TellGatheredWriteFailures(ScopeState);
     Action = caNone;
     return;
   }
@@ -101,8 +109,8 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
     device_.ReleaseDevice();
   }
 
-  // The main settings file. A refused write has been reported; the close
-  // goes on, since the device is already down.
+  // The main settings file. A refused write is told with the others below;
+  // the close goes on, since the device is already down.
   SettingsFiles().WriteMainSettings();
   delete ScopeIni;
   ScopeIni = nullptr;
@@ -112,6 +120,7 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
     os::DeleteFile(ScopeState.DataFolder + "Darvik48.ini");
     os::DeleteFile(ScopeState.DataFolder + "FGen48.ini");
   }
+  engine::TellGatheredWriteFailures(ScopeState);
 
   // The window goes; its work blocks and the hot key with it.
   Action = caFree;

@@ -10,6 +10,7 @@
 #include "engine/help_request.h"
 #include "engine/instrument_links.h"
 #include "engine/scope_state.h"
+#include "engine/scope_states.h"
 #include "engine/scope_window.h"
 #include "engine/startup.h"
 #include "generator/fine_tune.h"
@@ -107,8 +108,13 @@ bool TForm1_fgen::WriteGeneratorSettings() {
   integer("Calibration", "Offset", GeneratorState.OffsetTrim);
 
   const bool written = batch.Commit() && ok;
-  if (!written) Application->MessageBox(ini.WriteFailureMessage(), Application->Title(), MB_OK | MB_ICONERROR);
-  return written;
+  if (written) return true;
+  // The scope's state gathers what its close cannot write.
+  if (engine::ScopeWindow* scope = engine::TheScopeWindow())
+    engine::TellUnableToWrite(scope->States().ScopeState, ini.FileName());
+  else
+    Application->MessageBox(ini.WriteFailureMessage(), Application->Title(), MB_OK | MB_ICONERROR);
+  return false;
 }
 
 bool TForm1_fgen::WaveEditorMayClose() {

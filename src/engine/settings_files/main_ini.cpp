@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/add_text.h"
 #include "engine/big_screen.h"
@@ -61,11 +63,6 @@ class IniWriter {
   TIniFile& ini_;
   bool ok_ = true;
 };
-
-// The same report as any other refused settings write.
-void ReportWriteFailure(const TIniFile& ini) {
-  Application->MessageBox(ini.WriteFailureMessage(), Application->Title(), MB_OK | MB_ICONERROR);
-}
 
 // A window place; the window keeps what it has for a missing key. A stored
 // size of zero or less would make the window vanish, so such a place is not
@@ -130,6 +127,31 @@ bool UnusableAndTold(const ScopeSharedState& scope, const std::string& path) {
   if (!Told(scope, path)) return false;
   TIniFile ini(path);
   return !ini.Problem().empty();
+}
+
+// ---------------------------------------------------------------- refused writes
+
+namespace {
+void ShowUnableToWrite(const std::vector<std::string>& paths) {
+  Application->MessageBox(UnableToWriteMessage(paths), Application->Title(), MB_OK | MB_ICONERROR);
+}
+}  // namespace
+
+void TellUnableToWrite(ScopeSharedState& scope, const std::string& path) {
+  if (!scope.GatheringWriteFailures) {
+    ShowUnableToWrite({path});
+    return;
+  }
+  std::vector<std::string>& unwritten = scope.UnwrittenFiles;
+  if (std::find(unwritten.begin(), unwritten.end(), path) == unwritten.end()) unwritten.push_back(path);
+}
+
+void GatherWriteFailures(ScopeSharedState& scope) { scope.GatheringWriteFailures = true; }
+
+void TellGatheredWriteFailures(ScopeSharedState& scope) {
+  scope.GatheringWriteFailures = false;
+  const std::vector<std::string> unwritten = std::exchange(scope.UnwrittenFiles, {});
+  if (!unwritten.empty()) ShowUnableToWrite(unwritten);
 }
 
 }  // namespace engine
@@ -200,7 +222,7 @@ void SettingsFilesController::MarkRunning() {
   NoNoteAtStart = ScopeState.NoNote;
   ScopeState.RunningMark = 1;
   // A file that cannot be used is told of, with its reason, at the start-up.
-  if (!other_.ScopeIni->WriteBool("Status", "Running", true) && other_.ScopeIni->Problem().empty()) ReportWriteFailure(*other_.ScopeIni);
+  if (!other_.ScopeIni->WriteBool("Status", "Running", true) && other_.ScopeIni->Problem().empty()) engine::TellUnableToWrite(ScopeState, other_.ScopeIni->FileName());
 }
 
 void SettingsFilesController::ReadStartupSettings() {
@@ -338,7 +360,7 @@ bool SettingsFilesController::WriteMainSettings() {
   w.Colour("Colors", "Time_Marker", DisplayState.TimeMarkerColor);
 
   const bool written = batch.Commit() && w.Ok();
-  if (!written) ReportWriteFailure(*other_.ScopeIni);
+  if (!written) engine::TellUnableToWrite(ScopeState, other_.ScopeIni->FileName());
   return written;
 }
 

@@ -60,7 +60,7 @@ std::vector<engine::SettingsEntry> SettingsFilesController::ScopeSettingsEntries
 
 bool SettingsFilesController::SaveSettingsTo(const std::string& path) {
   if (engine::WriteSettingsFile(path, ScopeSettingsEntries())) return true;
-  Application->MessageBox(UnableToWriteMessage(path), Application->Title(), MB_OK | MB_ICONERROR);
+  engine::TellUnableToWrite(ScopeState, path);
   return false;
 }
 
@@ -71,7 +71,7 @@ void SettingsFilesController::SaveSettings() {
   if (engine::UnusableAndTold(ScopeState, path)) return;
   if (engine::WriteSettingsFile(path, ScopeSettingsEntries()) || SettingsRefusalShown) return;
   SettingsRefusalShown = 1;
-  Application->MessageBox(UnableToWriteMessage(path), Application->Title(), MB_OK | MB_ICONERROR);
+  engine::TellUnableToWrite(ScopeState, path);
 }
 
 void SettingsFilesController::SaveSettings1Click(TObject*) {

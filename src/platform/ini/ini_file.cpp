@@ -138,6 +138,13 @@ std::string UnableToWriteMessage(const std::string& file_name) {
   return "Unable to write to " + file_name;
 }
 
+std::string UnableToWriteMessage(const std::vector<std::string>& file_names) {
+  if (file_names.size() == 1) return UnableToWriteMessage(file_names.front());
+  std::string text = "Unable to write to these files:";
+  for (const std::string& name : file_names) text += "\r" + name;
+  return text;
+}
+
 TIniFile::FileStamp TIniFile::StampOf(const struct stat& st) {
   FileStamp s;
   s.exists = true;

@@ -203,3 +203,5 @@ bool ReadFlagKey(TIniFile& ini, const std::string& section, const std::string& k
 
 // "Unable to write to %s" with the file name.
 std::string UnableToWriteMessage(const std::string& file_name);
+// The same for several files at once: each on a line of its own.
+std::string UnableToWriteMessage(const std::vector<std::string>& file_names);
