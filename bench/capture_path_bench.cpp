@@ -44,8 +44,10 @@ void PackCapture() {
 
 // Unpacks the received capture as the scope unpacks the device's.
 void Unpack() {
-  if (const auto options = engine::BeginDeviceUnpack(*Form1))
-    engine::TakeNewCapture(*Form1, device::UnpackCapture(received, *options));
+  if (const auto options = engine::BeginDeviceUnpack(*Form1)) {
+    device::UnpackCapture(received, *options, Form1->ScopeState.NewestCapture);
+    engine::TakeNewCapture(*Form1);
+  }
 }
 
 // Applies a time/div row as its button does, then the plot method the

@@ -1,4 +1,4 @@
-// Capture unpacking: the device's 8192 bytes into a capture value, with the
+// Capture unpacking: the device's 8192 bytes into the capture kept, with the
 // grounded-channel flattening; and the slow calibration read.
 #include <algorithm>
 #include <array>
@@ -29,7 +29,8 @@ std::uint8_t MeanOfEveryOther(const std::array<std::uint8_t, kCaptureBytes>& byt
 
 namespace device {
 
-display::Capture UnpackCapture(std::span<const std::uint8_t, kCaptureBytes> stream, const UnpackOptions& options) {
+void UnpackCapture(std::span<const std::uint8_t, kCaptureBytes> stream, const UnpackOptions& options,
+                   display::Capture& capture) {
   // Byte i of the stream belongs at (i + 63) mod 8192.
   std::array<std::uint8_t, kCaptureBytes> raw{};
   std::rotate_copy(stream.begin(), stream.begin() + (kCaptureBytes - kStreamRotation), stream.end(), raw.begin());
@@ -45,19 +46,18 @@ display::Capture UnpackCapture(std::span<const std::uint8_t, kCaptureBytes> stre
   }
 
   // CH1 is the even byte, CH2 the odd one.
-  display::Capture capture;
   for (std::size_t i = 0; i < kChannelSamples; ++i) {
     capture.Samples[kChannelSamples + i] = raw[2 * i];
     capture.Samples[i] = raw[2 * i + 1];
   }
   capture.Settings = options.Settings;
   capture.Time = std::chrono::system_clock::now();
-  return capture;
 }
 
-std::optional<display::Capture> ScopeDevice::LueData_500(const UnpackOptions& options) const {
-  if (!CaptureHeld) return std::nullopt;
-  return UnpackCapture(std::span<const std::uint8_t, kCaptureBytes>(UsbRxBuffer.data(), kCaptureBytes), options);
+bool ScopeDevice::LueData_500(const UnpackOptions& options, display::Capture& capture) const {
+  if (!CaptureHeld) return false;
+  UnpackCapture(std::span<const std::uint8_t, kCaptureBytes>(UsbRxBuffer.data(), kCaptureBytes), options, capture);
+  return true;
 }
 
 std::optional<LevelReading> ScopeDevice::ReadBytes(const std::function<bool()>& stop) {

@@ -272,13 +272,11 @@ void DemoSource::Trigger(const std::uint8_t* table, const DemoSettings& s) {
   if (s.TriggerSource == 1) DemoTriggered = 0;
 }
 
-display::Capture DemoSource::NextCapture(const std::uint8_t* table,
-                                         std::span<const std::int32_t, display::kSampleBlockEntries> held, bool noise,
-                                         const display::CaptureSettings& settings) {
+void DemoSource::NextCapture(const std::uint8_t* table, std::span<const std::int32_t, display::kSampleBlockEntries> held,
+                             bool noise, const display::CaptureSettings& settings, display::Capture& capture) {
   DemoPhase += 20;
   if (DemoPhase >= kPeriodBytes) DemoPhase = 0;
 
-  display::Capture capture;
   capture.Settings = settings;
   capture.Time = std::chrono::system_clock::now();
   std::int32_t* out = capture.Samples.data();
@@ -335,7 +333,6 @@ display::Capture DemoSource::NextCapture(const std::uint8_t* table,
 
   // A little noise keeps the spectrum alive; the spare entry is no sample.
   if (noise) random_->AddBits(out, kCaptureBytes);
-  return capture;
 }
 
 }  // namespace device

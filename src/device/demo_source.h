@@ -51,11 +51,12 @@ class DemoSource {
   // The group step and repeat of the time base, then the trigger search:
   // where the next capture starts. Triggered() tells whether it found one.
   void Trigger(const std::uint8_t* table, const DemoSettings& settings);
-  // The next capture from the start found. Outputs the groups do not reach
-  // keep what `held` has there; `noise` adds the spectrum's one bit of
-  // noise to every sample.
-  display::Capture NextCapture(const std::uint8_t* table, std::span<const std::int32_t, display::kSampleBlockEntries> held,
-                               bool noise, const display::CaptureSettings& settings);
+  // The next capture from the start found, written into `capture` where it
+  // is kept (samples, settings, time; the spare entry after the samples is
+  // left as it is). Outputs the groups do not reach keep what `held` has
+  // there; `noise` adds the spectrum's one bit of noise to every sample.
+  void NextCapture(const std::uint8_t* table, std::span<const std::int32_t, display::kSampleBlockEntries> held, bool noise,
+                   const display::CaptureSettings& settings, display::Capture& capture);
 
   bool Triggered() const { return DemoTriggered != 0; }
   std::int32_t GroupStep() const { return DemoGroupStep; }

@@ -46,9 +46,11 @@ struct UnpackOptions {
 };
 
 // The capture in `stream`, 8192 bytes as the device sends them: byte i
-// belongs at (i + 63) mod 8192, CH1 the even byte, CH2 the odd one.
-display::Capture UnpackCapture(std::span<const std::uint8_t, display::kCaptureBytes> stream,
-                               const UnpackOptions& options);
+// belongs at (i + 63) mod 8192, CH1 the even byte, CH2 the odd one. It is
+// written into `capture` where it is kept (samples, settings, time); the spare
+// entry after the samples is left as it is.
+void UnpackCapture(std::span<const std::uint8_t, display::kCaptureBytes> stream, const UnpackOptions& options,
+                   display::Capture& capture);
 
 // One slow calibration read: 32 sample pairs and each channel's screen
 // reading (255 minus its mean code, the remainder dropped).
@@ -148,9 +150,10 @@ class ScopeDevice {
   bool ReadCaptureBlocks(std::uint32_t timeoutMs);
 
   // ---- Unpacking
-  // The capture the last capture cycle read whole; none when no whole
+  // The capture the last capture cycle read whole, unpacked into `capture`
+  // (see UnpackCapture); false, and `capture` left alone, when no whole
   // capture has arrived since (a short read, a lost device).
-  std::optional<display::Capture> LueData_500(const UnpackOptions& options) const;
+  bool LueData_500(const UnpackOptions& options, display::Capture& capture) const;
   // Slow calibration read: a re-arm, a wait for "done", then 32 sample
   // pairs. None when the link closes, the program ends, stop() says so, or no
   // whole reply came within kDeviceAnswerLimitMs.

@@ -11,6 +11,7 @@
 #include "display/scope_view.h"
 #include "display/screen_colors.h"
 #include "display/spectrum.h"
+#include "platform/os/zero_pages.h"
 #include "platform/ui/canvas.h"
 
 namespace display {
@@ -116,16 +117,16 @@ struct DisplaySharedState {
 
   // ---- Work arrays of the transform; the smoothed time signal lives from
   // capture to capture.
-  std::array<float, kFftPoints> WindowWork{};
-  std::array<float, kFftPoints> FftStaged{};
-  std::array<float, kFftPoints> FftReal{};
-  std::array<float, kFftPoints> FftImag{};
+  os::ZeroPageArray<float, kFftPoints> WindowWork;
+  os::ZeroPageArray<float, kFftPoints> FftStaged;
+  os::ZeroPageArray<float, kFftPoints> FftReal;
+  os::ZeroPageArray<float, kFftPoints> FftImag;
   std::int32_t FftCounter = 0;  // magnitude slot of the last transform
 
   // ---- Linear levels of the shown channel kept while the log axis shows, so
   // that "Lin" restores them without a new transform.
-  std::array<std::int16_t, kFftBins> SavedLinearDisplay{};
-  std::array<std::int16_t, kFftBins> SavedLinearLevels{};
+  os::ZeroPageArray<std::int16_t, kFftBins> SavedLinearDisplay;
+  os::ZeroPageArray<std::int16_t, kFftBins> SavedLinearLevels;
 
   // ---- Saved when the spectrum mode is entered, put back when it is left.
   std::uint8_t SavedCh1On = 1;

@@ -99,7 +99,7 @@ std::uint8_t HistorySample(const HistorySharedState& h, std::int32_t slot, std::
 
 void ClearHistoryRing(HistorySharedState& h) {
   h.HistoryIndex = h.HistoryViewIndex = 0;
-  h.HistoryBuffer.fill(0);
+  h.HistoryBuffer.Clear();
 }
 
 std::vector<std::uint8_t> HistoryFileBytes(HistorySharedState& h) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "display/sample_block.h"
+#include "platform/os/zero_pages.h"
 
 namespace display {
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t kHistoryColumns = 1002;
 // The history's values that change while the program runs, each with its start-up value.
 struct HistorySharedState {
   // The ring (layout above).
-  std::array<std::uint8_t, kSampleBlockEntries * kHistoryColumns> HistoryBuffer{};
+  os::ZeroPageArray<std::uint8_t, kSampleBlockEntries * kHistoryColumns> HistoryBuffer;
   std::int32_t HistoryLength = 1000;
   std::int32_t HistoryIndex = 0;        // the slot the next capture goes to (the oldest)
   std::int32_t HistoryViewIndex = 0;    // the slot last stored or shown

@@ -80,13 +80,13 @@ void NoiseRejectRoute(const engine::WithScopeStates& states) {
 
   auto page = [&states](std::int32_t index) -> auto& { return states.ScopeState.NoiseRejectPages[static_cast<std::size_t>(((index % 3) + 3) % 3)]; };
   if (accepted) {
-    page(states.ScopeState.NoiseRejectWritePage) = states.ScopeState.NoiseRejectStage;
+    std::ranges::copy(states.ScopeState.NoiseRejectStage, page(states.ScopeState.NoiseRejectWritePage).begin());
     states.ScopeState.NoiseRejectWritePage = (states.ScopeState.NoiseRejectWritePage + 1) % 3;
     ++states.ScopeState.CaptureCount;
     const std::int32_t d = std::abs(before - after);
     // A fresh start or a changed signal: older pages would show the past.
     if (states.ScopeState.CaptureCount == 2 || d > 5 * states.ScopeState.NoiseRejectSlope || 5 * d < states.ScopeState.NoiseRejectSlope)
-      for (auto& p : states.ScopeState.NoiseRejectPages) p = states.ScopeState.NoiseRejectStage;
+      for (auto& p : states.ScopeState.NoiseRejectPages) std::ranges::copy(states.ScopeState.NoiseRejectStage, p.begin());
     states.ScopeState.NoiseRejectSlope = d;
   }
   const auto& shown = page(states.ScopeState.NoiseRejectReadPage);
@@ -141,21 +141,14 @@ std::optional<device::UnpackOptions> BeginDeviceUnpack(const engine::WithScopeSt
   return options;
 }
 
-void TakeNewCapture(const engine::WithScopeStates& states, const std::optional<display::Capture>& capture) {
-  if (!capture) return;
-  // The spare entry is no sample: it stays as the readers last left it.
-  const std::int32_t spare = states.ScopeState.NewestCapture.Samples[kCaptureBytes];
-  states.ScopeState.NewestCapture = *capture;
-  states.ScopeState.NewestCapture.Samples[kCaptureBytes] = spare;
-  KeepCapture(states, states.ScopeState.NewestCapture);
-}
-
 void UnpackDeviceCapture(const engine::WithScopeStates& states, const device::ScopeDevice& device) {
-  if (const std::optional<device::UnpackOptions> options = BeginDeviceUnpack(states))
-    TakeNewCapture(states, device.LueData_500(*options));
+  if (const std::optional<device::UnpackOptions> options = BeginDeviceUnpack(states);
+      options && device.LueData_500(*options, states.ScopeState.NewestCapture))
+    TakeNewCapture(states);
 }
 
-void KeepCapture(const engine::WithScopeStates& states, display::Capture& capture) {
+void TakeNewCapture(const engine::WithScopeStates& states) {
+  display::Capture& capture = states.ScopeState.NewestCapture;
   const std::span<const std::int32_t, display::kCaptureBytes> made = capture.Block().first<display::kCaptureBytes>();
   // The demo's captures and the spectrum's input are shown as made.
   bool asMade = true;

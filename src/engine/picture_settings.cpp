@@ -1,6 +1,8 @@
 // The settings the scope pictures are drawn with.
 #include "engine/picture_settings.h"
 
+#include <algorithm>
+
 #include "engine/control_panel.h"
 #include "display/display_state.h"
 #include "display/persistence_state.h"
@@ -101,7 +103,7 @@ display::SampleBlockView ShownSamples(const WithScopeStates& states, const displ
 }
 
 void CaptureHeldSamples(const WithScopeStates& states, display::Capture& capture) {
-  capture.Samples = states.ScopeState.SpectrumMode ? states.ScopeState.SpectrumInputBlock : states.ScopeState.ScopeSampleBlock;
+  std::ranges::copy(states.ScopeState.HeldBlock(), capture.Samples.begin());
   capture.Settings = CurrentCaptureSettings(states);
   capture.Time = std::chrono::system_clock::now();
 }

@@ -17,6 +17,7 @@
 #include "display/sample_block.h"
 #include "engine/instrument_links.h"
 #include "engine/settings_packet.h"
+#include "platform/os/zero_pages.h"
 #include "platform/ui/types.h"
 
 namespace engine {
@@ -222,17 +223,17 @@ struct ScopeSharedState {
 
   // Entries 0..8191 of the block as the last unpacking left them; the bit view
   // expands from here, since it overwrites the block.
-  std::array<std::int32_t, kCaptureBytes> SampleCopy{};
+  os::ZeroPageArray<std::int32_t, kCaptureBytes> SampleCopy;
 
   // The newest capture, made once by the unpacking or the demo source and
   // handed to the capture's readers; valid until the next capture is made.
   display::Capture NewestCapture;
 
   // Raw codes in spectrum mode, laid out as the sample block (CH2, CH1, spare).
-  std::array<std::int32_t, kSampleBlockEntries> SpectrumInputBlock{};
+  os::ZeroPageArray<std::int32_t, kSampleBlockEntries> SpectrumInputBlock;
 
   // Spectrum levels per channel, CH2 first (low 16 bits of each entry used).
-  std::array<std::int32_t, kSampleBlockEntries> SpectrumLevels{};
+  os::ZeroPageArray<std::int32_t, kSampleBlockEntries> SpectrumLevels;
 
   // ---- Acquisition loops
   std::int32_t SinglePhase = 5;          // 0 start, 1 waiting, 5 finished or stopped
@@ -249,18 +250,18 @@ struct ScopeSharedState {
   // Label of the last capture, kept for the data files and the export.
   std::string ShareTimeDivText = "1ms";
 
-  // ---- Waveform averaging (ring layout above).
-  // The large arrays here and below have no initializer of their own: the
-  // program's start-up makes the state value-initialized, all zeros.
-  std::array<std::uint8_t, kSampleBlockEntries * kAverageSlots> AverageRing;
+  // ---- Waveform averaging (ring layout above). The ring and the Noise Reject
+  // pages below start as zeros in pages the system maps only when a capture
+  // is written there: a run without averaging or Noise Reject takes none.
+  os::ZeroPageArray<std::uint8_t, kSampleBlockEntries * kAverageSlots> AverageRing;
   std::int32_t AverageLength = 2;
   std::int32_t AverageCount = 0;
   std::uint8_t AveragingOn = 0;
   std::uint8_t AverageRunning = 0;
 
   // ---- Noise Reject: the capture under test and three pages of accepted ones.
-  std::array<std::int32_t, kSampleBlockEntries> NoiseRejectStage;
-  std::array<std::array<std::int32_t, kSampleBlockEntries>, 3> NoiseRejectPages;
+  os::ZeroPageArray<std::int32_t, kSampleBlockEntries> NoiseRejectStage;
+  os::ZeroPageArray<std::array<std::int32_t, kSampleBlockEntries>, 3> NoiseRejectPages;
   std::int32_t NoiseRejectWritePage = 0;
   std::int32_t NoiseRejectReadPage = 0;
   std::int32_t NoiseRejectSlope = 0;
@@ -286,6 +287,11 @@ struct ScopeSharedState {
   ChannelSpan Ch2Spectrum() { return ChannelSpan{SpectrumInputBlock.data(), kChannelSamples}; }
   ChannelSpan Ch1SpectrumInput() { return ChannelSpan{SpectrumInputBlock.data() + kChannelSamples, kChannelSamples}; }
   ChannelSpan Ch1SpectrumLevels() { return ChannelSpan{SpectrumLevels.data() + kChannelSamples, kChannelSamples}; }
+  // The block the scope holds now: the spectrum input in spectrum mode, else
+  // the sample block.
+  display::SampleBlockView HeldBlock() const {
+    return SpectrumMode ? display::SampleBlockView(SpectrumInputBlock) : display::SampleBlockView(ScopeSampleBlock);
+  }
   // The same halves by channel number (1 or 2; any other value: CH2).
   ChannelSpan ChannelSamples(int channel) { return channel == 1 ? Ch1Samples() : Ch2Samples(); }
   ChannelSpan ChannelSpectrumInput(int channel) { return channel == 1 ? Ch1SpectrumInput() : Ch2Spectrum(); }

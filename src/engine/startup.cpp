@@ -238,11 +238,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   ScopeState.AveragingOn = 0;
   ScopeState.AverageLength = 2;
   ScopeState.AverageCount = 0;
-  // Only slots that are not zero are written: a ring nobody has used yet
-  // stays memory the system has not had to give.
-  for (std::size_t entry = 0; entry < engine::kSampleBlockEntries; ++entry)
-    for (std::size_t slot = 0; slot < 4; ++slot)
-      if (std::uint8_t& v = ScopeState.AverageRing[entry * engine::kAverageSlots + slot]; v != 0) v = 0;
+  // An empty ring, without a page written or read: a ring nobody has used
+  // yet stays memory the system has not had to give.
+  ScopeState.AverageRing.Clear();
   display::ResetHistory(HistoryState);
   for (engine::ScopeChannelState& channel : ScopeState.Channels) channel.FileGround = display::kNoFileGround;
   ScopeState.SampleRateText = "125kS/s";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/screen_colors.h"
+#include "platform/os/zero_pages.h"
 #include "platform/ui/types.h"
 #include "recorder/recorder_settings.h"
 
@@ -50,7 +51,7 @@ struct RecorderSharedState {
   RecorderSettings Settings;
 
   // ---- The record (layout above).
-  std::array<std::int32_t, kBlockEntries> RecBlock{};
+  os::ZeroPageArray<std::int32_t, kBlockEntries> RecBlock;
   std::uint16_t RecPos = 0;         // index of the next sample, 0..2001
   std::int32_t RecLength = 2000;    // valid samples drawn when the record is redrawn
 

@@ -58,19 +58,22 @@ TEST_F(CaptureCycleTest, ACaptureComesBackAsAValueOnlyWhenItArrivedWhole) {
     c.script(Device());
     Driver().Resetoi_500();
     const bool arrived = Driver().DeviceCaptureStep(1, 200);
-    const std::optional<display::Capture> capture = Driver().LueData_500(device::UnpackOptions{});
+    display::Capture capture;
+    const bool held = Driver().LueData_500(device::UnpackOptions{}, capture);
     EXPECT_EQ(arrived, c.whole) << Device().Dump();
-    ASSERT_EQ(capture.has_value(), c.whole);
+    ASSERT_EQ(held, c.whole);
     EXPECT_EQ(Driver().IsOpen(), c.open);
     EXPECT_EQ(Dialogs().CountMessages(kDisconnected), c.disconnects);
-    if (!capture) continue;
+    if (!held) continue;
     for (std::size_t i = 0; i < 4096; ++i) {
-      ASSERT_EQ(capture->Ch1()[i], ch1[i]) << i;
-      ASSERT_EQ(capture->Ch2()[i], ch2[i]) << i;
+      ASSERT_EQ(capture.Ch1()[i], ch1[i]) << i;
+      ASSERT_EQ(capture.Ch2()[i], ch2[i]) << i;
     }
-    // The next status poll takes the buffer: the capture is gone with it.
+    // The next status poll takes the buffer: the capture is gone with it,
+    // and the one unpacked stays as it was.
     Driver().PollDone(1, 200);
-    EXPECT_FALSE(Driver().LueData_500(device::UnpackOptions{}).has_value());
+    EXPECT_FALSE(Driver().LueData_500(device::UnpackOptions{}, capture));
+    EXPECT_EQ(capture.Ch1()[7], ch1[7]);
   }
 }
 

@@ -298,11 +298,11 @@ TEST_F(RunTest, RecorderStartCaptureReadsTheRawBlockWithShortTimeOutsAndDoesNotU
     ch2[static_cast<std::size_t>(i)] = Ch2Code(i);
   }
   const std::vector<std::uint8_t> raw = SimulatedDarvik48::PackCapture(ch1, ch2);
-  const std::optional<display::Capture> held = Driver().LueData_500(device::UnpackOptions{});
-  ASSERT_TRUE(held.has_value());
+  display::Capture held;
+  ASSERT_TRUE(Driver().LueData_500(device::UnpackOptions{}, held));
   for (std::size_t i = 0; i < 4096; ++i) {
-    ASSERT_EQ(held->Ch1()[i], ch1[i]) << i;
-    ASSERT_EQ(held->Ch2()[i], ch2[i]) << i;
+    ASSERT_EQ(held.Ch1()[i], ch1[i]) << i;
+    ASSERT_EQ(held.Ch2()[i], ch2[i]) << i;
   }
   EXPECT_EQ(ScopeState().ScopeSampleBlock[4096], 77);
   EXPECT_EQ(HistoryState().HistoryIndex, 0);

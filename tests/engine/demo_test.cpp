@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "engine/main_form.h"
 #include "support/held_startup_test.h"
 #include "engine/scope_state.h"
@@ -245,6 +248,41 @@ TEST_F(DemoTest, AnExternalTriggerNeverFiresAndSingleWaitsUntilReleased) {
   Form1->SpeedButtonSingle->Click();
   EXPECT_EQ(Form1->Label3->Caption(), "Stopped");
   EXPECT_EQ(ScopeState().AcquisitionIdle, 1);
+}
+
+// ---- Memory
+
+// Pages of [at, at + bytes) the system has given the program.
+std::size_t MappedPages(const void* at, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(at) / page * page;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+  std::vector<unsigned char> in((end - first + page - 1) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(first), end - first, in.data()), 0);
+  return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+// The large tables take memory only where captures write: three demo
+// captures take the pages of the history ring's first three slots, and the
+// tables of the modes not in use take none.
+TEST_F(DemoTest, TheLargeTablesTakeOnlyThePagesCapturesWrite) {
+  for (int i = 0; i < 3; ++i) Capture();
+  const auto pagesOf = [](const auto& table) { return MappedPages(table.data(), sizeof(*table.data()) * table.size()); };
+  const struct {
+    const char* table;
+    std::size_t pages;
+    std::size_t expected;
+  } cases[] = {
+      {"history ring", pagesOf(HistoryState().HistoryBuffer), (3 * display::kSampleBlockEntries + 4095) / 4096},
+      {"averaging ring", pagesOf(ScopeState().AverageRing), 0},
+      {"Noise Reject stage", pagesOf(ScopeState().NoiseRejectStage), 0},
+      {"Noise Reject pages", pagesOf(ScopeState().NoiseRejectPages), 0},
+      {"spectrum input", pagesOf(ScopeState().SpectrumInputBlock), 0},
+      {"spectrum levels", pagesOf(ScopeState().SpectrumLevels), 0},
+      {"bit view copy", pagesOf(ScopeState().SampleCopy), 0},
+      {"transform work", pagesOf(DisplayState().FftReal) + pagesOf(DisplayState().FftImag), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.pages, c.expected) << c.table;
 }
 
 }  // namespace

@@ -320,9 +320,9 @@ TEST_F(UnpackTest, MaximumHoldKeepsTheRunningMaximumSinceTheLastSettingsChange) 
   EXPECT_EQ(ScopeState().Ch1Samples()[3], 50);
 }
 
-// The averaging ring and the Noise Reject pages have no initializer of their
-// own: a fresh program state must still have them empty,
-// or a program started again would average with the last run's captures.
+// A fresh program state has the averaging ring and the Noise Reject pages
+// empty, though nothing writes them at start-up: else a program started
+// again would average with the last run's captures.
 TEST(ScopeStateReset, EmptiesTheArraysThatCarryNoInitializer) {
   ScopeState().AverageRing.fill(0xA5);
   ScopeState().NoiseRejectStage.fill(-7);

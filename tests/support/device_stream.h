@@ -11,6 +11,8 @@
 
 // `stream` holds the 8192 bytes of one capture as they arrive.
 inline void UnpackAsDeviceCapture(std::span<const std::uint8_t, display::kCaptureBytes> stream) {
-  if (const auto options = engine::BeginDeviceUnpack(States()))
-    engine::TakeNewCapture(States(), device::UnpackCapture(stream, *options));
+  if (const auto options = engine::BeginDeviceUnpack(States())) {
+    device::UnpackCapture(stream, *options, ScopeState().NewestCapture);
+    engine::TakeNewCapture(States());
+  }
 }

@@ -65,10 +65,9 @@ void AcquisitionController::luedemo() {
     ScopeState.SmoothWeight = 0.5;
     ScopeState.SmoothKeep = 0.5;
   }
-  const auto& held = ScopeState.SpectrumMode ? ScopeState.SpectrumInputBlock : ScopeState.ScopeSampleBlock;
-  engine::TakeNewCapture(*this,
-                         device_.Demo().NextCapture(ScopeState.DemoSourceTable, held, ScopeState.SpectrumMode != 0,
-                                                    engine::CurrentCaptureSettings(*this)));
+  device_.Demo().NextCapture(ScopeState.DemoSourceTable, ScopeState.HeldBlock(), ScopeState.SpectrumMode != 0,
+                             engine::CurrentCaptureSettings(*this), ScopeState.NewestCapture);
+  engine::TakeNewCapture(*this);
 }
 
 }  // namespace engine::acquisition

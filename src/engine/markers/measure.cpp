@@ -47,7 +47,7 @@ struct Measured {
 
 // What the scope holds now, for the read-outs asked for between captures.
 Measured Held(const engine::WithScopeStates& states) {
-  return {states.ScopeState.SpectrumMode ? states.ScopeState.SpectrumInputBlock : states.ScopeState.ScopeSampleBlock, engine::CurrentCaptureSettings(states)};
+  return {states.ScopeState.HeldBlock(), engine::CurrentCaptureSettings(states)};
 }
 
 display::ChannelSetup SetupOf(const engine::WithScopeStates& states, const Measured& m, int channel) {

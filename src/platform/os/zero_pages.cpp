@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace os {
 
@@ -14,6 +15,11 @@ void* ReserveZeroPages(std::size_t bytes) {
 
 void ReleaseZeroPages(void* p, std::size_t bytes) {
   if (p && bytes) munmap(p, bytes);
+}
+
+void ForgetZeroPages(void* p, std::size_t bytes) {
+  // A private anonymous mapping reads as zeros again where its pages are dropped.
+  if (p && bytes && madvise(p, bytes, MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
 }
 
 namespace {
