@@ -14,6 +14,7 @@
 #include <string>
 
 #include "device/scope_device.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/capture_unpack.h"
 #include "engine/main_form.h"
 #include "engine/persistence/persistence_controller.h"
@@ -93,6 +94,19 @@ void BM_UnpackOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(Form1->ScopeState.ScopeSampleBlock.data());
   }
 }
+// The demo source's capture on its way into the scope's state, to set
+// beside the device's unpacking above.
+void BM_DemoCaptureOnly(benchmark::State& state) {
+  SelectTimeBase("1ms", 0);
+  Form1->ScopeState.DemoMode = 1;
+  Form1->Acquisition().tee_demo_taulut();
+  for (auto _ : state) {
+    Form1->Acquisition().triggaa_demo();
+    Form1->Acquisition().luedemo();
+    benchmark::DoNotOptimize(Form1->ScopeState.ScopeSampleBlock.data());
+  }
+  Form1->ScopeState.DemoMode = 0;
+}
 void BM_EraseAndDrawOnly1msPerDiv(benchmark::State& state) {
   SelectTimeBase("1ms", 0);
   PackCapture();
@@ -133,6 +147,7 @@ BENCHMARK(BM_Capture0_1usPerDivSine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Capture0_1usPerDivLinear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Capture0_2usPerDivSine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnpackOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoCaptureOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EraseAndDrawOnly1msPerDiv)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GradedPersistenceBothChannels)->Unit(benchmark::kMicrosecond);
 
