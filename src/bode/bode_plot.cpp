@@ -42,6 +42,7 @@ TBode_plot::TBode_plot(TComponent* owner, device::ScopeDevice& device, bode::Bod
   SetCaption("Bode Plotter");
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu | biMinimize);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(kRight + kColumnWidth + 8);
   BuildControls();
   BuildMenus();

@@ -80,6 +80,7 @@ TForm_99::TForm_99(TComponent* owner, const engine::ScopeStates& states)
   TFont bold = Font();
   bold.Style = fsBold;
   SetFont(bold);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(377);
   SetClientHeight(515);
 

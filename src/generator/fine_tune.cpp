@@ -9,6 +9,7 @@ TForm8::TForm8(TComponent* owner, generator::GeneratorSharedState& state)
     : TForm(owner), GeneratorState(state) {
   SetCaption("Fine Tune");
   SetBorderStyle(bsDialog);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(300);
   SetClientHeight(218);
   ControlMaker make(this);

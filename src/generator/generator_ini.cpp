@@ -27,9 +27,10 @@ namespace {
 constexpr int kLastStepItem = 8;
 
 // A window place; a missing key keeps what the window has, and a size of
-// zero or less is not taken.
+// zero or less is not taken. With no place stored, the window keeps the
+// place it would first open at.
 void ReadPlace(TIniFile& ini, const char* section, TForm* form, bool withSize) {
-  if (!form) return;
+  if (!form || !ini.SectionExists(section)) return;
   const int top = ini.ReadInteger(section, "Top", form->Top());
   const int left = ini.ReadInteger(section, "Left", form->Left());
   const int width = withSize ? ini.ReadInteger(section, "Width", form->Width()) : form->Width();

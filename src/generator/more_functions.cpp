@@ -39,6 +39,7 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(TComponent* owner, generator::Generator
     : TForm(owner), GeneratorState(state) {
   SetCaption("More Functions");
   SetBorderStyle(bsDialog);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(250);
   SetClientHeight(214);
   ControlMaker make(this);

@@ -26,6 +26,7 @@ constexpr int kPreviewH = 128;
 TWave_editor1::TWave_editor1(TComponent* owner, generator::GeneratorSharedState& state, const engine::ScopeSharedState& scope)
     : TForm(owner), GeneratorState(state), ScopeState(scope) {
   SetCaption(kEditorCaption);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(420);
   SetClientHeight(330);
   ControlMaker make(this);

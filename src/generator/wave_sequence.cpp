@@ -53,6 +53,7 @@ TForm900::TForm900(TComponent* owner, generator::GeneratorSharedState& state, co
     : TForm(owner), GeneratorState(state), ScopeState(scope) {
   SetCaption(kSequenceCaption);
   SetFormStyle(fsStayOnTop);
+  SetPosition(poDefault);  // clear of the main window's menus until a place is stored
   SetClientWidth(560);
   SetClientHeight(400);
   ControlMaker make(this);

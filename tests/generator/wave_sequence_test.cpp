@@ -178,15 +178,30 @@ TEST_F(WaveSequenceTest, AKnownSequencePlaysItsPacketsAndHoldTimes) {
   EXPECT_FALSE(panel_->GrSpeedButton11->Down());
 }
 
-TEST_F(WaveSequenceTest, TheFocusedNextStepTakesReturnEnterAndSpace) {
+// While a step waits, "Next Step" has the focus, takes Return, Enter and
+// Space, and wears the default button's black frame; "Exit" does not. With
+// the focus in the step list, Return is the list's and no button wears it.
+TEST_F(WaveSequenceTest, TheWaitingNextStepTakesReturnAndWearsTheDefaultFrame) {
   player_->Show();
+  const auto blackFrame = [](TControl* button) {
+    const QImage face = button->Widget()->grab().toImage();
+    const int w = face.width(), h = face.height();
+    for (const QPoint p : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
+      if (FromQRgb(face.pixel(p)) != clBlack) return false;
+    return true;
+  };
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
     SCOPED_TRACE(KeyName(key));
     Play("1\t1000\t0\t4\t0\r\n3\t200\t0\t5\t1\r\n");
     Step();
     ASSERT_TRUE(player_->Button4->Visible());
     ASSERT_FALSE(player_->Timer1->Enabled());
-    player_->Button4->SetFocus();
+    player_->Memo1->SetFocus();
+    EXPECT_FALSE(blackFrame(player_->Button4));
+    player_->Timer3->Tick();  // the player keeps the focus on "Next Step"
+    EXPECT_TRUE(player_->Button4->Focused());
+    EXPECT_TRUE(blackFrame(player_->Button4));
+    EXPECT_FALSE(blackFrame(player_->Button3));
     PressKey(player_->Button4->Widget(), key);
     Step();
     // The second step: triangle at 200 Hz, shown and sent.

@@ -68,9 +68,10 @@ class IniWriter {
 // size of zero or less would make the window vanish, so such a place is not
 // taken. What is taken is fitted to the screen: a place from another screen,
 // or a damaged one, must neither hide the window nor make it larger than
-// the screen.
+// the screen. With no place stored, the window keeps the place it would
+// first open at.
 void ReadPlace(TIniFile& ini, const char* section, TForm* form) {
-  if (!form) return;
+  if (!form || !ini.SectionExists(section)) return;
   const int top = ini.ReadInteger(section, "Top", form->Top());
   const int left = ini.ReadInteger(section, "Left", form->Left());
   const int width = ini.ReadInteger(section, "Width", form->Width());

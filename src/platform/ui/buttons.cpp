@@ -32,9 +32,45 @@ class SpeedButtonWidget : public QWidget {
 };
 
 // Return and Enter press a focused push button as Space does, before they
-// reach the window's default button, as on every Linux desktop.
+// reach the window's default button, as on every Linux desktop. The button
+// Return presses wears the default button's black frame: the focused push
+// button, else, while no push button has the focus, the window's default.
 class PushButtonWidget : public QPushButton {
+ public:
+  explicit PushButtonWidget(TButton* b) : button_(b) {}
+
+  static void RepaintButtons(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) b->update();
+  }
+
  protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!ReturnPressesIt()) return;
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+  // The frame moves with the focus between the push buttons of a window.
+  void focusInEvent(QFocusEvent* e) override {
+    QPushButton::focusInEvent(e);
+    RepaintButtons(window());
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QPushButton::focusOutEvent(e);
+    RepaintButtons(window());
+  }
+
+  bool ReturnPressesIt() const {
+    if (!isEnabled()) return false;
+    const QWidget* focus = window()->focusWidget();
+    if (focus == this) return true;
+    if (qobject_cast<const QPushButton*>(focus) && focus->isVisible() && focus->isEnabled()) return false;
+    const TForm* form = button_->ParentForm();
+    return form && form->DefaultButton() == button_;
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
@@ -44,6 +80,9 @@ class PushButtonWidget : public QPushButton {
     }
     QPushButton::keyPressEvent(e);
   }
+
+ private:
+  TButton* button_;
 };
 
 // The arrow keys choose within the radio group (the radio buttons on one
@@ -96,6 +135,10 @@ class RadioButtonWidget : public QRadioButton {
 };
 
 }  // namespace
+
+void ui::RepaintDefaultFrame(QWidget* window) {
+  if (window) PushButtonWidget::RepaintButtons(window);
+}
 
 // ---------------------------------------------------------------- TSpeedButton
 
@@ -282,7 +325,7 @@ void TSpeedButton::Paint(QPainter& painter, const QRect& rect) {
 TButton::TButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 75, 25); }
 
 QWidget* TButton::MakeWidget() {
-  auto* b = new PushButtonWidget();
+  auto* b = new PushButtonWidget(this);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b, [this] { Click(); });
   return b;

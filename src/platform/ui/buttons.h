@@ -10,6 +10,7 @@
 
 class QPainter;
 class QRect;
+class QWidget;
 class TBitmap;
 
 // bsUp: raised; bsDisabled; bsDown: held by the mouse (or down, ungrouped);
@@ -142,3 +143,9 @@ class TRadioButton : public TWinControl {
   void ShowState();
   bool checked_ = false;
 };
+
+namespace ui {
+// Draws the default button's frame anew on the push buttons of a window
+// whose default button changed.
+void RepaintDefaultFrame(QWidget* window);
+}  // namespace ui

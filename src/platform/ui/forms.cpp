@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
@@ -66,9 +67,18 @@ TForm* FormOfWidget(QWidget* w) {
   return window ? window->form : nullptr;
 }
 
+// The window the program last brought to the front, until the window
+// manager says which window is active: a dialog opened straight after
+// belongs to it, not to the one the window manager has not yet left.
+QPointer<QWidget>& BroughtToFront() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
 }  // namespace
 
 QWidget* ui::ActiveProgramWindow() {
+  if (QWidget* w = BroughtToFront(); w && w->isVisible()) return w;
   if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
   TForm* main = Application ? Application->MainForm() : nullptr;
   QWidget* w = main ? main->Widget() : nullptr;
@@ -151,6 +161,7 @@ void TForm::SetClientWidth(int w) { SetBounds(left_, top_, w, height_); }
 void TForm::SetClientHeight(int h) { SetBounds(left_, top_, width_, h + MenuHeight()); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+  if (left != left_ || top != top_) place_given_ = true;
   TWinControl::SetBounds(left, top, std::max(width, min_width_), std::max(height, min_height_));
 }
 
@@ -180,6 +191,7 @@ void TForm::PlaceOnScreen(int left, int top, int width, int height) {
   const ui::WindowPlace fit =
       ui::FitWindowPlace({left, top, width, height}, min_width_, min_height_, ui::WorkAreaAt(left, top));
   SetBounds(fit.Left, fit.Top, fit.Width, fit.Height);
+  place_given_ = true;
 }
 
 void TForm::ApplyGeometry() {
@@ -288,8 +300,27 @@ void TForm::PlaceOnFirstShow() {
       left_ = ref->Left() + (ref->Width() - width_) / 2;
       top_ = ref->Top() + (ref->Height() - height_) / 2;
     }
+  } else if (position_ == poDefault && !place_given_) {
+    PlaceClearOfMenus();
   }
   ApplyGeometry();
+}
+
+void TForm::PlaceClearOfMenus() {
+  TForm* ref = Application ? Application->MainForm() : nullptr;
+  if (!ref || !ref->Visible()) ref = FormOfWidget(ui::ActiveProgramWindow());
+  QMenuBar* bar = ref && ref != this && ref->Menu() && ref->Menu()->BarMade() ? ref->Menu()->MenuBar() : nullptr;
+  if (!bar || !bar->isVisible()) return;
+  int itemsRight = 0;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) itemsRight = std::max(itemsRight, bar->actionGeometry(a).right() + 1);
+  const QPoint at = bar->mapToGlobal(QPoint(0, 0));
+  const ui::WindowPlace menus{at.x(), at.y(), itemsRight, bar->height()};
+  const ui::WindowPlace p = ui::PlaceClearOf(width_, height_, min_width_, min_height_, menus,
+                                             ui::WorkAreaAt(menus.Left, menus.Top));
+  // The size is fitted as the window shows.
+  left_ = p.Left;
+  top_ = p.Top;
 }
 
 void TForm::CentreOn(const TForm& other) {
@@ -335,10 +366,56 @@ void TForm::ApplyVisible() {
     w->show();
     w->move(left_, top_);
     placing_ = false;
+    // Until the window manager has framed the window anew, a place may land
+    // on the window inside the frame; it is made again once the frame is there.
+    if (!PlatformIsHeadless() && window_state_ == wsNormal) {
+      framing_ = true;
+      frame_request_.reset();
+      PlaceWhenFramed(++framing_run_, kFramingTries, 0);
+    }
     if (active_control_) active_control_->SetFocus();
   } else {
     w->hide();
   }
+}
+
+// Looks every 50 ms for the frame round the shown window; once it is there,
+// the frame is moved to the place until it has stood there twice running.
+// Window managers take a new position for the frame or for the window
+// inside it, so a move that missed is asked again, set off by the miss.
+void TForm::PlaceWhenFramed(int run, int tries, int hits) {
+  QWidget* w = MadeWidget();
+  if (!w) return;
+  QTimer::singleShot(50, w, [this, run, tries, hits] {
+    if (run != framing_run_) return;  // shown again since: a new run places it
+    QWidget* w = MadeWidget();
+    if (!framing_ || !w || !w->isVisible() || window_state_ != wsNormal) {
+      framing_ = false;
+      return;
+    }
+    const QRect frame = w->frameGeometry();
+    int nowHits = 0;
+    if (frame.size() != w->size()) {
+      // Fitted to the screen again with the frame's true size.
+      const ui::WindowPlace fit =
+          ui::FitWindowPlace({left_, top_, w->width(), w->height()}, min_width_, min_height_,
+                             ui::WorkAreaAt(left_, top_), frame.width() - w->width(), frame.height() - w->height());
+      left_ = fit.Left;
+      top_ = fit.Top;
+      const QPoint target(left_, top_);
+      if (frame.topLeft() == target) {
+        nowHits = hits + 1;
+      } else {
+        const QPoint request = frame_request_ ? *frame_request_ + (target - frame.topLeft()) : target;
+        frame_request_ = request;
+        placing_ = true;
+        w->move(request);
+        placing_ = false;
+      }
+    }
+    if (nowHits >= 2 || tries <= 0) framing_ = false;
+    else PlaceWhenFramed(run, tries - 1, nowHits);
+  });
 }
 
 void TForm::Show() {
@@ -347,6 +424,7 @@ void TForm::Show() {
   if (QWidget* w = MadeWidget(); w && visible_ && !PlatformIsHeadless()) {
     w->raise();
     w->activateWindow();
+    if (!w->isActiveWindow()) BroughtToFront() = w;
   }
 }
 
@@ -412,9 +490,19 @@ bool TForm::CloseModal() {
 }
 
 void TForm::EndModal() {
+  TForm* owner = modal_owner_;
   modal_ = false;
   modal_owner_ = nullptr;
   SetVisible(false);
+  // The user goes on in the window the dialog was opened from, once the
+  // window manager has taken the dialog away.
+  if (owner && owner->Visible() && owner->Widget() && !PlatformIsHeadless()) {
+    QTimer::singleShot(50, owner->Widget(), [w = QPointer<QWidget>(owner->Widget())] {
+      if (!w || !w->isVisible() || QApplication::activeModalWidget()) return;
+      w->raise();
+      w->activateWindow();
+    });
+  }
   if (QWidget* w = MadeWidget()) {
     w->setWindowModality(Qt::NonModal);
     if (QWindow* own = w->windowHandle()) own->setTransientParent(nullptr);
@@ -507,6 +595,11 @@ void TForm::SetMenu(TMainMenu* menu) {
   SetBounds(left_, top_, width_, client + MenuHeight());
 }
 
+void TForm::SetDefaultButton(TControl* b) {
+  default_button_ = b;
+  if (QWidget* w = MadeWidget(); w && w->isVisible()) ui::RepaintDefaultFrame(w);
+}
+
 bool TForm::DialogKey(unsigned short key, TShiftState shift) {
   if (shift & (ssCtrl | ssAlt)) return false;
   TControl* button = nullptr;
@@ -542,7 +635,7 @@ bool TForm::WindowEvent(QObject* obj, QEvent* e) {
       return true;
     case QEvent::Move:
       // Only moves of the shown window by the user or the window system count.
-      if (!placing_ && w->isVisible()) {
+      if (!placing_ && !framing_ && w->isVisible()) {
         left_ = w->x();
         top_ = w->y();
       }
@@ -565,6 +658,8 @@ bool TForm::WindowEvent(QObject* obj, QEvent* e) {
     }
     case QEvent::ActivationChange:
       if (w->isActiveWindow()) {
+        // The window manager has spoken.
+        BroughtToFront() = nullptr;
         if (OnActivate) OnActivate(this);
       } else if (OnDeactivate) {
         OnDeactivate(this);

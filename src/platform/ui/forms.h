@@ -10,7 +10,10 @@
 // while the derived class still exists.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include <QPoint>
 
 #include "platform/ui/control.h"
 #include "platform/ui/types.h"
@@ -37,7 +40,9 @@ enum TFormStyle { fsNormal, fsStayOnTop };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;
-// Where a form is placed when first shown.
+// Where a form is placed when first shown. poDefault: where it covers no
+// menu of the main window (of the window the user works in while the main
+// window is hidden), unless it was given a place before.
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 
 class TForm : public TWinControl {
@@ -67,6 +72,8 @@ class TForm : public TWinControl {
   // Takes a place read from a file, fitted to the screen that holds it: the
   // window fits the free part of that screen with its title bar in reach.
   void PlaceOnScreen(int left, int top, int width, int height);
+  // A place was given (read from a file or set), so poDefault places nothing.
+  bool PlaceGiven() const { return place_given_; }
 
   // Visible = shown. Show() also brings the window to the front.
   void SetVisible(bool v) override;
@@ -112,7 +119,7 @@ class TForm : public TWinControl {
   // closes with Escape, as with its close box; one with no button for the
   // keys at all closes with Return and Enter too.
   TControl* DefaultButton() const { return default_button_; }
-  void SetDefaultButton(TControl* b) { default_button_ = b; }
+  void SetDefaultButton(TControl* b);
   TControl* CancelButton() const { return cancel_button_; }
   void SetCancelButton(TControl* b) { cancel_button_ = b; }
   // Clicks the button the key stands for; true when one took it.
@@ -164,6 +171,8 @@ class TForm : public TWinControl {
   void ApplyFlags();
   void ApplyWindowState();
   void PlaceOnFirstShow();
+  void PlaceClearOfMenus();
+  void PlaceWhenFramed(int run, int tries, int hits);
   void CentreOn(const TForm& other);
 
   QWidget* client_ = nullptr;
@@ -179,8 +188,13 @@ class TForm : public TWinControl {
   QEventLoop* modal_loop_ = nullptr;
   bool destroy_run_ = false;
   bool placed_ = false;
+  bool place_given_ = false;
   bool releasing_ = false;
   bool placing_ = false;  // showing the window: moves reported now are our own
+  bool framing_ = false;  // shown, not yet framed at its place
+  std::optional<QPoint> frame_request_;  // the last move asked while framing
+  int framing_run_ = 0;
+  static constexpr int kFramingTries = 40;
   TWindowState window_state_ = wsNormal;
   bool state_pending_ = false;  // window_state_ waits for the window's first show
   TFormStyle form_style_ = fsNormal;

@@ -99,6 +99,20 @@ WindowPlace FitWindowPlace(const WindowPlace& place, int minWidth, int minHeight
   return fit;
 }
 
+WindowPlace PlaceClearOf(int width, int height, int minWidth, int minHeight, const WindowPlace& keepClear,
+                         const WorkArea& area, int frameWidth, int frameHeight) {
+  const auto clear = [&](const WindowPlace& p) {
+    return p.Left >= keepClear.Left + keepClear.Width || p.Left + p.Width + frameWidth <= keepClear.Left ||
+           p.Top >= keepClear.Top + keepClear.Height || p.Top + p.Height + frameHeight <= keepClear.Top;
+  };
+  const WindowPlace under{keepClear.Left, keepClear.Top + keepClear.Height, width, height};
+  const WindowPlace beside{keepClear.Left + keepClear.Width, keepClear.Top, width, height};
+  for (const WindowPlace& p : {under, beside})
+    if (const WindowPlace fit = FitWindowPlace(p, minWidth, minHeight, area, frameWidth, frameHeight); clear(fit))
+      return fit;
+  return FitWindowPlace(under, minWidth, minHeight, area, frameWidth, frameHeight);
+}
+
 WorkArea WorkAreaAt(int x, int y) {
   QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
   if (!screen) screen = QGuiApplication::primaryScreen();

@@ -38,6 +38,13 @@ inline constexpr int kFrameBorder = 4;
 WindowPlace FitWindowPlace(const WindowPlace& place, int minWidth, int minHeight, const WorkArea& area,
                            int frameWidth = 2 * kFrameBorder, int frameHeight = kFrameTitleHeight + kFrameBorder);
 
+// A place for a window of that size that keeps its frame off `keepClear`
+// (the menus of another window): under it, else beside it, fitted to the
+// area as above; under it, fitted, when neither stays clear.
+WindowPlace PlaceClearOf(int width, int height, int minWidth, int minHeight, const WindowPlace& keepClear,
+                         const WorkArea& area, int frameWidth = 2 * kFrameBorder,
+                         int frameHeight = kFrameTitleHeight + kFrameBorder);
+
 // The work area of the screen that holds (x, y), or of the primary screen
 // when no screen does.
 WorkArea WorkAreaAt(int x, int y);
