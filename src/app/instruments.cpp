@@ -87,7 +87,6 @@ void OpenRecorder(engine::ScopeWindow& scope) {
   for (const Coupling& c : kCouplings)
     if (TGrSpeedButton* b = rec.*c.Button; b && b->Down()) (rec.*c.Handler)(&rec);
 
-  rec.SetBounds(scope.Window().Left(), scope.Window().Top(), scope.Window().Width(), scope.Window().Height());
   // A Bode sweep stops when the recorder takes the device.
   if (Bode_plot) Bode_plot->LeavePlotter();
   rec.RecorderState.InstrumentSwitch = 0;
@@ -101,7 +100,7 @@ void OpenRecorder(engine::ScopeWindow& scope) {
   rec.BrightGrid1Click(&rec);
 
   rec.SpeedButton6->SetDown(true);
-  rec.Show();
+  rec.ShowInScopePlace(scope.Window());
   scope.Window().Hide();
   if (Form_9) Form_9->Hide();
   if (Form_99) {

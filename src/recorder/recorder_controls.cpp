@@ -317,7 +317,8 @@ void TForm1_rec::SpeedButton5Click(TObject*) { HandBack(false); }
 void TForm1_rec::SpeedButton7Click(TObject*) { HandBack(true); }
 
 void TForm1_rec::SpeedButton3Click(TObject*) {
-  SpeedButton3->SetDown(true);
+  // The Bode Plotter opens beside the recorder, which stays the recorder.
+  SpeedButton6->SetDown(true);
   if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) scopeWindow->Instruments().SpeedButton26Click(&scopeWindow->Window());
 }
 

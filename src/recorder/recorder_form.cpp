@@ -3,6 +3,7 @@
 #include "device/scope_device.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -320,10 +321,25 @@ void TForm1_rec::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
   Hide();
   if (engine::ScopeWindow* scopeWindow = engine::TheScopeWindow()) {
     TForm& scope = scopeWindow->Window();
-    scope.SetBounds(Left(), Top(), scope.Width(), Height());
+    if (taken_place_) {
+      // The window manager may shift a window by up to its frame as it
+      // frames it; only a larger move or resize is the user's.
+      const auto users = [](int change) { return std::abs(change) > ui::kFrameTitleHeight ? change : 0; };
+      scope.SetBounds(scope.Left() + users(Left() - taken_place_->Left), scope.Top() + users(Top() - taken_place_->Top),
+                      scope.Width(), scope.Height() + users(Height() - taken_place_->Height));
+    } else {
+      scope.SetBounds(Left(), Top(), scope.Width(), Height());
+    }
+    taken_place_.reset();
     scope.Show();
     if (!RecorderState.InstrumentSwitch) scope.Close();
   }
+}
+
+void TForm1_rec::ShowInScopePlace(const TForm& scope) {
+  SetBounds(scope.Left(), scope.Top(), scope.Width(), scope.Height());
+  Show();
+  taken_place_ = ui::WindowPlace{Left(), Top(), Width(), Height()};
 }
 
 void TForm1_rec::Timer1Timer(TObject* /*Sender*/) {

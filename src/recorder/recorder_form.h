@@ -18,6 +18,7 @@
 #include "display/scope_view.h"
 #include "platform/os/files.h"
 #include "platform/ui/vcl.h"
+#include "platform/ui/window_place.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recorder_state.h"
 #include "recorder/recorder_tables.h"
@@ -219,6 +220,11 @@ class TForm1_rec : public TForm {
   void File1Click(TObject* Sender);
   // The volts/div captions of channel 1 or 2 for a x1 or x10 probe.
   void ShowProbeCaptions(int channel, bool x10);
+  // Shows the recorder at the scope window's place (fitted to the screen,
+  // the recorder being taller); as it closes, the scope window comes back
+  // at its own place, moved and sized only as the user moved and sized the
+  // recorder.
+  void ShowInScopePlace(const TForm& scope);
 
   // ======== Screen
   std::uint8_t RecClearPending = 0;  // wipe the recorder picture at the next refresh
@@ -296,6 +302,8 @@ class TForm1_rec : public TForm {
   void FunctionGeneratorHelp1Click(TObject* Sender);
 
  private:
+  // Where the recorder stood as it took the scope window's place.
+  std::optional<ui::WindowPlace> taken_place_;
   void BuildControls();
   // Where the window keeps channel 1 or 2's controls and half of the record.
   struct ChannelControls {

@@ -74,16 +74,6 @@ void ExpectOnTop(AppHarness& app, const QWidget& modal, const TForm& owner, cons
                        << StackingIndex(*Form900->Widget());
 }
 
-// The user turns to the window; true once the program sees it active. The
-// request is made again while a window manager still takes on new windows.
-bool MakeActive(AppHarness& app, QWidget& window) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    ActivateAsTheUserDoes(window);
-    if (app.PumpUntil([&] { return QApplication::activeWindow() == &window; }, 250)) return true;
-  }
-  return false;
-}
-
 bool Holds(const QRect& r, const QPoint& p) { return r.adjusted(-2, -2, 2, 2).contains(p); }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "support/app_harness.h"
 
 namespace {
 
@@ -98,4 +101,12 @@ void ActivateAsTheUserDoes(const QWidget& window) {
   xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&e));
   xcb_flush(c);
+}
+
+bool MakeActive(AppHarness& app, QWidget& window) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ActivateAsTheUserDoes(window);
+    if (app.PumpUntil([&] { return QApplication::activeWindow() == &window; }, 250)) return true;
+  }
+  return false;
 }

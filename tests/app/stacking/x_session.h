@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+class AppHarness;
 class QWidget;
 
 // Why the session could not be made; empty when it runs.
@@ -20,3 +21,7 @@ int StackingIndex(const QWidget& window);
 // Makes the window the active one as a click on it or on its task-bar entry
 // does: the request comes from the user, so the window manager follows it.
 void ActivateAsTheUserDoes(const QWidget& window);
+
+// The user turns to the window; true once the program sees it active. The
+// request is made again while a window manager still takes on new windows.
+bool MakeActive(AppHarness& app, QWidget& window);
