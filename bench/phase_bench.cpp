@@ -32,7 +32,9 @@ display::Capture DemoCapture() {
   const std::array<std::int32_t, display::kSampleBlockEntries> held{};
   display::CaptureSettings settings;
   settings.TimePerDiv = s.TimePerDiv;
-  return source.NextCapture(table.data(), held, false, settings);
+  display::Capture c;
+  source.NextCapture(table.data(), held, false, settings, c);
+  return c;
 }
 
 display::Capture SlowSine() {

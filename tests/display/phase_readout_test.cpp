@@ -93,7 +93,7 @@ Pair Demo(std::int32_t timePerDiv, std::uint8_t gain1, std::uint8_t gain2, int s
   display::Capture c;
   for (int i = 0; i <= skip; ++i) {
     source.Trigger(table.data(), s);
-    c = source.NextCapture(table.data(), held, false, settings);
+    source.NextCapture(table.data(), held, false, settings, c);
   }
   Pair p;
   std::copy(c.Ch1().begin(), c.Ch1().end(), p.ch1.begin());
