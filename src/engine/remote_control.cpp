@@ -119,7 +119,7 @@ namespace {
 template <class F>
 bool UseScopeMailbox(F&& access) {
   return io::UseSharedBlock(io::ScopeMailboxBlock, access,
-                            "Remote control of the oscilloscope stopped: another program made ",
+                            "Remote control of the oscilloscope stopped: ",
                             "\rOther programs cannot control the oscilloscope until the Darvik48 software is "
                             "started again.");
 }
@@ -160,15 +160,18 @@ void TFormx1::FastTimer1Timer(TObject* /*Sender*/) {
   const auto status = engine::ScopeStatusWords(panel, engine::DeviceFrontEnd(ScopeState, panel), ScopeState.SampleStep,
                                                shownTimeDiv_);
   shownTimeDiv_ = status[engine::kTimeDivWord - io::kMailboxStatusFirst];
-  io::SharedWords& box = *io::ScopeMailboxBlock;
-  const std::function<void()> publish = [&] {
-    for (std::size_t i = 0; i < status.size(); ++i) box.Set(io::kMailboxStatusFirst + i, status[i]);
-  };
   // Another program of the user may have made the block smaller; a poll
   // past its end would end the whole program. Only the block's words are
-  // touched under the guard, the command runs after it.
+  // touched under the guard, the command runs after it. The block is taken
+  // inside: another program may have put a new one at the name.
   std::optional<io::MailboxCommand> command;
-  if (!UseScopeMailbox([&] { command = io::TakeScopeCommand(box, mayTake, publish); })) return;
+  if (!UseScopeMailbox([&] {
+        io::SharedWords& box = *io::ScopeMailboxBlock;
+        command = io::TakeScopeCommand(box, mayTake, [&] {
+          for (std::size_t i = 0; i < status.size(); ++i) box.Set(io::kMailboxStatusFirst + i, status[i]);
+        });
+      }))
+    return;
   if (command) RunCommand(command->Code, command->Argument);
 }
 

@@ -28,7 +28,15 @@ std::string SharedBlockName(const char* base) {
   return name;
 }
 
-SharedWords::SharedWords(const char* base, std::size_t bytes) : memory_(SharedBlockName(base), bytes) {}
+SharedWords::SharedWords(const char* base, std::size_t bytes)
+    : base_(base), bytes_(bytes), memory_(SharedBlockName(base), bytes) {}
+
+bool SharedWords::NameLeadsHere() {
+  const program_clock::TimePoint now = program_clock::Now();
+  if (now < nextNameCheck_) return true;
+  nextNameCheck_ = now + kNameCheckInterval;
+  return memory_.StillAtName();
+}
 
 std::int32_t* SharedWords::Word(std::size_t index) const {
   if (index >= Count()) return nullptr;
@@ -56,9 +64,9 @@ bool SharedWords::Exchange(std::size_t index, std::int32_t expected, std::int32_
   return w && std::atomic_ref<std::int32_t>(*w).compare_exchange_strong(expected, value, std::memory_order_acq_rel);
 }
 
-void StopSharedBlock(std::unique_ptr<SharedWords>& slot, const char* lead, const std::string& why, const char* tail) {
+void StopSharedBlock(std::unique_ptr<SharedWords>& slot, const char* lead, const std::string& what, const char* tail) {
   if (!slot) return;
-  const std::string text = lead + slot->Path() + " smaller, and it cannot be grown back: " + why + "." + tail;
+  const std::string text = lead + what + tail;
   // Gone before the message: the polls and captures that run while it is up
   // find no block and leave it alone.
   slot.reset();
@@ -66,6 +74,21 @@ void StopSharedBlock(std::unique_ptr<SharedWords>& slot, const char* lead, const
   // from the screen (a close from a signal says it there by itself).
   if (!Unattended()) ReportOnStandardError(text);
   MessageDlg(text, mtWarning, mbOK, 0);
+}
+
+bool FollowSharedBlockName(std::unique_ptr<SharedWords>& slot, const char* lead, const char* tail) {
+  if (!slot) return false;
+  if (slot->NameLeadsHere()) return true;
+  // Whoever opens the name now meets the block there: serve that one, or a
+  // fresh one when the name was only removed. A request a controller put in
+  // a block it made is its own, so it is kept.
+  auto there = std::make_unique<SharedWords>(slot->Base(), slot->Bytes());
+  if (!there->IsOpen()) {
+    StopSharedBlock(slot, lead, "another program replaced its block: " + there->Error() + ".", tail);
+    return false;
+  }
+  slot = std::move(there);
+  return true;
 }
 
 bool OpenSharedBlocks(std::string* error) {

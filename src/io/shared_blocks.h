@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/shm/shared_memory.h"
+#include "platform/ui/clock.h"
 
 namespace io {
 
@@ -72,33 +74,52 @@ class SharedWords {
   }
   // Where other programs find it.
   std::string Path() const { return shm::SharedMemory::Path(memory_.Name()); }
+  // False when the name no longer leads to this block (removed, or
+  // replaced by another program). Looked at once per kNameCheckInterval at
+  // most, since the polls and captures come many times a second; true in
+  // between.
+  bool NameLeadsHere();
+  static constexpr std::chrono::milliseconds kNameCheckInterval{200};
+  const char* Base() const { return base_; }
+  std::size_t Bytes() const { return bytes_; }
 
  private:
   std::int32_t* Word(std::size_t index) const;
+  const char* base_;
+  std::size_t bytes_;
   shm::SharedMemory memory_;
+  program_clock::TimePoint nextNameCheck_{};
 };
 
 inline std::unique_ptr<SharedWords> SampleExportBlock;
 inline std::unique_ptr<SharedWords> ScopeMailboxBlock;
 inline std::unique_ptr<SharedWords> GeneratorMailboxBlock;
 
-// Runs `access` over the block in `slot` as SharedWords::Guarded does; true
-// when it was done whole. A block that cannot be grown back is let go, so
-// what it serves stops for the rest of the session, and the user is told
-// once, on screen and on standard error: `lead`, the block's path, the
-// reason, `tail`. False then, when every try was cut short, and when the
+// Lets the block in `slot` go, so what it serves stops for the rest of the
+// session, and tells the user once, on screen and on standard error:
+// `lead`, then `what` happened, then `tail`.
+void StopSharedBlock(std::unique_ptr<SharedWords>& slot, const char* lead, const std::string& what, const char* tail);
+// When the name of the block in `slot` no longer leads to it, the block now
+// at the name (made afresh when there is none) takes its place, as the
+// start-up would open it; when what is there cannot be used, the block is
+// stopped as above, and false.
+bool FollowSharedBlockName(std::unique_ptr<SharedWords>& slot, const char* lead, const char* tail);
+// Runs `access` over the block in `slot` (followed to its name first) as
+// SharedWords::Guarded does; true when it was done whole. A block that
+// cannot be grown back, or whose name now leads to something unusable, is
+// stopped as above. False then, when every try was cut short, and when the
 // slot is empty.
-void StopSharedBlock(std::unique_ptr<SharedWords>& slot, const char* lead, const std::string& why, const char* tail);
 template <class F>
 bool UseSharedBlock(std::unique_ptr<SharedWords>& slot, F&& access, const char* lead, const char* tail) {
-  if (!slot) return false;
+  if (!slot || !FollowSharedBlockName(slot, lead, tail)) return false;
   std::string why;
   switch (slot->Guarded(access, &why)) {
     case BlockAccess::Done: return true;
     case BlockAccess::Missed: return false;
     case BlockAccess::Lost: break;
   }
-  StopSharedBlock(slot, lead, why, tail);
+  StopSharedBlock(slot, lead, "another program made " + slot->Path() + " smaller, and it cannot be grown back: " + why + ".",
+                  tail);
   return false;
 }
 
@@ -107,7 +128,7 @@ bool UseSharedBlock(std::unique_ptr<SharedWords>& slot, F&& access, const char* 
 // off, or kept shrinking under it).
 template <class F>
 bool UseGeneratorMailbox(F&& access) {
-  return UseSharedBlock(GeneratorMailboxBlock, access, "Remote control of the generator stopped: another program made ",
+  return UseSharedBlock(GeneratorMailboxBlock, access, "Remote control of the generator stopped: ",
                         "\rOther programs cannot control the generator until the Darvik48 software is started "
                         "again.");
 }

@@ -37,6 +37,38 @@ namespace {
 const std::string kOffTail =
     ".\rOther programs can neither read the captures nor control the Darvik48 software in this session.";
 
+// Standard error into a pipe (which no file-size limit touches) from
+// construction until Text() hands back what was printed.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    ok_ = ::pipe(ends_) == 0;
+    ::fflush(stderr);
+    saved_ = ::dup(2);
+    if (ok_) ::dup2(ends_[1], 2), ::close(ends_[1]);
+  }
+  ~StandardErrorCapture() { Text(); }
+  std::string Text() {
+    if (saved_ < 0) return printed_;
+    ::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    if (!ok_) return printed_;
+    ::fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(ends_[0], chunk, sizeof chunk)) > 0;) printed_.append(chunk, static_cast<std::size_t>(n));
+    ::close(ends_[0]);
+    return printed_;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  int saved_ = -1;
+  bool ok_ = false;
+  std::string printed_;
+};
+
 class SharedBlockFaultTest : public HeldStartupTest {
  protected:
   // Demo mode, as a start without a device leaves it.
@@ -264,13 +296,7 @@ TEST_F(SharedBlockFaultTest, ABlockThatCannotBeGrownBackIsGivenUpWithOneMessageO
     const std::string path = SharedBlockNames::Path(c.base);
     SCOPED_TRACE(path);
     Dialogs().ClearRecords();
-    // Standard error into a pipe, which no file-size limit touches.
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    ::fflush(stderr);
-    const int savedStderr = ::dup(2);
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[1]);
+    StandardErrorCapture standardError;
     rlimit previous {};
     ::getrlimit(RLIMIT_FSIZE, &previous);
     rlimit small = previous;
@@ -284,14 +310,7 @@ TEST_F(SharedBlockFaultTest, ABlockThatCannotBeGrownBackIsGivenUpWithOneMessageO
     harness_->Pump(100);  // a second message would come now
 
     ::setrlimit(RLIMIT_FSIZE, &previous);
-    ::fflush(stderr);
-    ::dup2(savedStderr, 2);
-    ::close(savedStderr);
-    std::string printed;
-    ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) printed.append(chunk, static_cast<std::size_t>(n));
-    ::close(pipeEnds[0]);
+    const std::string printed = standardError.Text();
 
     ASSERT_TRUE(shrunk);
     ASSERT_TRUE(told);
@@ -309,6 +328,143 @@ TEST_F(SharedBlockFaultTest, ABlockThatCannotBeGrownBackIsGivenUpWithOneMessageO
   EXPECT_TRUE(CapturesGoOn(3));
   EXPECT_TRUE(Dialogs().Messages().empty());
   ::signal(SIGXFSZ, SIG_DFL);
+}
+
+// The three blocks, what a controller asks through each and what the user
+// is told when one stops.
+struct BlockRole {
+  const char* base;
+  std::size_t bytes;
+  std::unique_ptr<io::SharedWords>* slot;
+  const char* lead;
+  const char* tail;
+  // A controller that opens the name now asks through it; true when the
+  // program answered there.
+  bool (*answered)(AppHarness& harness, io::SharedWords& atName);
+};
+
+const BlockRole kBlocks[] = {
+    {io::kSampleExportName, io::kSampleExportBytes, &io::SampleExportBlock, "Sample export stopped: ",
+     "Other programs get no more captures until the Darvik48 software is started again.",
+     [](AppHarness& harness, io::SharedWords& atName) {
+       atName.Set(io::kExportDataReady, 0);
+       return harness.PumpUntil([&] { return atName.Get(io::kExportDataReady) == 1; }, 3000);
+     }},
+    {io::kScopeMailboxName, io::kScopeMailboxBytes, &io::ScopeMailboxBlock,
+     "Remote control of the oscilloscope stopped: ",
+     "Other programs cannot control the oscilloscope until the Darvik48 software is started again.",
+     [](AppHarness& harness, io::SharedWords& atName) {
+       const int position = Form1->TrackBar1->Position() == 40 ? -40 : 40;
+       atName.Set(io::kMailboxArgument, position);
+       atName.Set(io::kMailboxCommand, 6, std::memory_order_release);
+       return harness.PumpUntil([&] { return Form1->TrackBar1->Position() == position; }, 3000) &&
+              atName.Get(io::kMailboxCommand) == 0;
+     }},
+    {io::kGeneratorMailboxName, io::kGeneratorMailboxBytes, &io::GeneratorMailboxBlock,
+     "Remote control of the generator stopped: ",
+     "Other programs cannot control the generator until the Darvik48 software is started again.",
+     [](AppHarness& harness, io::SharedWords& atName) {
+       atName.Set(io::kGenAlive, 0);
+       return harness.PumpUntil([&] { return atName.Get(io::kGenAlive) == io::kGenAliveValue; }, 3000);
+     }},
+};
+
+off_t SizeAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+}
+
+// Another program removes a block while the program runs, and may make a
+// fresh (smaller) one of that name: the program serves the block the name
+// now leads to, grown to its size, and controllers that open the name are
+// answered there, without a word to the user.
+TEST_F(SharedBlockFaultTest, ABlockRemovedOrMadeAfreshByAnotherProgramIsServedAtItsName) {
+  ASSERT_TRUE(io::OpenSharedBlocks(nullptr));
+  StartDemo();
+  PressRun();
+  for (const BlockRole& block : kBlocks) {
+    for (const off_t fresh : {off_t{-1}, off_t{12}}) {  // -1: the name only removed
+      const std::string path = SharedBlockNames::Path(block.base);
+      SCOPED_TRACE(path + (fresh < 0 ? " removed" : " made afresh"));
+      Dialogs().ClearRecords();
+      const std::string object = "/" + io::SharedBlockName(block.base);
+      ASSERT_EQ(::shm_unlink(object.c_str()), 0);
+      if (fresh >= 0) {
+        const int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, fresh), 0);
+        ::close(fd);
+      }
+
+      ASSERT_TRUE(harness_->PumpUntil([&] { return SizeAt(path) == static_cast<off_t>(block.bytes); }, 3000))
+          << "size at the name: " << SizeAt(path);
+      io::SharedWords atName(block.base, block.bytes);
+      ASSERT_TRUE(atName.IsOpen());
+      EXPECT_TRUE(block.answered(*harness_, atName));
+      EXPECT_TRUE(Dialogs().Messages().empty());
+      EXPECT_TRUE(*block.slot);
+    }
+  }
+  EXPECT_TRUE(Form1->SpeedButtonRun->Down());
+  EXPECT_TRUE(CapturesGoOn(3));
+}
+
+// Another program puts what is no block of this user at a name while the
+// program runs: what the block served stops, and the user is told once, on
+// screen and on standard error, why; nothing is followed or changed there,
+// and the scope runs on.
+TEST_F(SharedBlockFaultTest, SomethingElsePutAtABlockNameStopsWhatItServedWithOneMessageOnScreenAndOnStandardError) {
+  ASSERT_TRUE(io::OpenSharedBlocks(nullptr));
+  StartDemo();
+  PressRun();
+  const std::string target = harness_->Home().Path() + "/precious.txt";
+  enum Kind { Folder, Link, Fifo };
+  struct Case {
+    const BlockRole& block;
+    Kind kind;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {kBlocks[0], Folder, " is a folder, not a shared-memory block"},
+      {kBlocks[1], Link, " is a symbolic link, which is not followed"},
+      {kBlocks[2], Fifo, " is not a shared-memory block"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = SharedBlockNames::Path(c.block.base);
+    SCOPED_TRACE(path);
+    Dialogs().ClearRecords();
+    std::ofstream(target, std::ios::trunc) << "keep";
+    StandardErrorCapture standardError;
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    switch (c.kind) {
+      case Folder: ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); break;
+      case Link: ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); break;
+      case Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    }
+    const bool told = harness_->PumpUntil([&] { return !Dialogs().Messages().empty(); }, 3000);
+    harness_->Pump(1000);  // a second message would come now
+    const std::string printed = standardError.Text();
+
+    ASSERT_TRUE(told);
+    const std::string said = std::string(c.block.lead) + "another program replaced its block: " + path + c.reason + ".";
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].Text, said + "\r" + c.block.tail);
+    EXPECT_EQ(Dialogs().Messages()[0].Kind, mtWarning);
+    EXPECT_EQ(printed, "darvik48: " + said + " " + c.block.tail + "\n");
+    EXPECT_FALSE(*c.block.slot);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 4) << "the link's target was touched";
+  }
+  Dialogs().ClearRecords();
+  EXPECT_TRUE(Form1->SpeedButtonRun->Down());
+  EXPECT_TRUE(CapturesGoOn(3));
+  EXPECT_TRUE(Dialogs().Messages().empty());
+  for (const BlockRole& block : kBlocks) {
+    const std::string path = SharedBlockNames::Path(block.base);
+    ::rmdir(path.c_str());
+    ::unlink(path.c_str());
+  }
 }
 
 }  // namespace

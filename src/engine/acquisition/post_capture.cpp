@@ -103,7 +103,7 @@ void AcquisitionController::SaveShareData(const display::Capture& taken) {
   // beyond its end, the capture would end the whole program.
   io::UseSharedBlock(
       io::SampleExportBlock, [&] { io::WriteSampleExport(*io::SampleExportBlock, capture); },
-      "Sample export stopped: another program made ",
+      "Sample export stopped: ",
       "\rOther programs get no more captures until the Darvik48 software is started again.");
 }
 

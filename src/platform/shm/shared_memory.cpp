@@ -111,6 +111,13 @@ bool SharedMemory::EnsureSize(std::string* why) {
   return false;
 }
 
+bool SharedMemory::StillAtName() const {
+  if (!data_) return false;
+  struct stat mapped {}, named {};
+  if (::fstat(fd_, &mapped) != 0 || ::lstat(Path(name_).c_str(), &named) != 0) return false;
+  return mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino;
+}
+
 namespace {
 
 // The one guarded access under way on this thread: a bus error inside its

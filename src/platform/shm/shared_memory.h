@@ -37,6 +37,10 @@ class SharedMemory {
   // Makes the object its full size again when another program has made it
   // smaller; false when it cannot be, with the system's reason in *why.
   bool EnsureSize(std::string* why = nullptr);
+  // True while Path(Name()) still leads to the very block mapped here:
+  // another program may have removed the name, made a fresh block under it,
+  // or put something else there, and those who open the name now meet that.
+  bool StillAtName() const;
   // Runs access(context), which touches this mapping only. False when a
   // touched page was gone (the object shrank under it): the access stopped
   // there, and the process goes on. A bus error anywhere else is handled as
