@@ -194,6 +194,7 @@ void TForm1_fgen::ShapeButtonClick(std::int32_t shape) {
     Disable();
     return;
   }
+  if (RefusedWithoutDevice()) return;
   if (BtnBottomDlg1_fgen) {
     BtnBottomDlg1_fgen->ReleaseAll();
     BtnBottomDlg1_fgen->Hide();
@@ -225,6 +226,7 @@ void TForm1_fgen::SpeedButton1Click(TObject*) {
       if (!BtnBottomDlg1_fgen) return;
       const auto buttons = BtnBottomDlg1_fgen->ShapeButtons();
       if (std::none_of(buttons.begin(), buttons.begin() + 5, [](TGrSpeedButton* b) { return b->Down(); })) return;
+      if (RefusedWithoutDevice()) return;
       GeneratorState.GenOutputOff = 0;
       if (GeneratorState.WaveShape == generator::kShapeSweep) RunScopeSweepBar(true);
       Timer8Timer(this);
@@ -246,6 +248,7 @@ void TForm1_fgen::SpeedButton1Click(TObject*) {
 void TForm1_fgen::read_edit34() {
   GeneratorPanel* from = PanelOf(nullptr);
   if (!from) return;
+  RefuseChangeWithoutDevice();
   GeneratorState.SweepRunning = 1;
   for (GeneratorPanel* p : GeneratorState.Panels) {
     p->StopSweep->SetDown(false);
@@ -347,6 +350,7 @@ void TForm1_fgen::Edit1KeyDown(TObject* Sender, unsigned short& Key, TShiftState
   if (!from) return;
   const std::optional<double> v = generator::ParseEntryNumber(from->Edit1->Text());
   if (v && *v >= GeneratorState.RangeMin - 1e-9 && *v <= GeneratorState.RangeMax) {
+    RefuseChangeWithoutDevice();
     GeneratorState.GenFrequency = *v;
     HoldFrequencyOnSliders();
     ShowFrequencyReadout();

@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "device/scope_device.h"
+#include "engine/acquisition/acquisition_controller.h"
 #include "engine/scope_window.h"
 #include "engine/instrument_links.h"
 #include "engine/scope_state.h"
 #include "generator/generator_form.h"
 #include "generator/generator_panel.h"
 #include "generator/generator_state.h"
+#include "generator/more_functions.h"
 #include "generator/packets.h"
 #include "generator/panel_rules.h"
 #include "generator/preview.h"
@@ -39,7 +41,10 @@ TForm1_fgen::TForm1_fgen(TComponent* owner, device::ScopeDevice& device, generat
     : TForm(owner), GeneratorState(state), ScopeState(scope), noise_random_(std::random_device{}()), device_(&device) {
   Name = "Form1_fgen";
   SetCaption("Function Generator ");
-  Timer8 = MakeTimer(this, "Timer8", kApplyDelayMs, [this](TObject* s) { Timer8Timer(s); });
+  Timer8 = MakeTimer(this, "Timer8", kApplyDelayMs, [this](TObject* s) {
+    RefuseChangeWithoutDevice();
+    Timer8Timer(s);
+  });
   Timer7 = MakeTimer(this, "Timer7", kBodeSettleMs, [this](TObject* s) { Timer7Timer(s); });
   OpenDialog2 = new TOpenDialog(this);
   OpenDialog2->Name = "OpenDialog2";
@@ -351,6 +356,40 @@ void TForm1_fgen::Disable() {
   GeneratorState.SendBusy = 0;
   Curve();
   curve_rec();
+}
+
+bool TForm1_fgen::OutputUnreachable() const {
+  engine::ScopeWindow* scope = engine::TheScopeWindow();
+  return GeneratorState.GeneratorHardware > 0 && scope && scope->Acquisition().LinkLost();
+}
+
+bool TForm1_fgen::RefusedWithoutDevice() {
+  if (!OutputUnreachable()) return false;
+  if (QuietRefusals == 0 && !engine::BodeSweepRunning(ScopeState.OtherInstruments) &&
+      !engine::TheScopeWindow()->Acquisition().RefusedWithoutDevice())
+    return false;
+  Timer8->SetEnabled(false);
+  if (GeneratorPanel* lead = LeadingGeneratorPanel(GeneratorState))
+    for (TGrSpeedButton* b : lead->ShapeButtons()) lead->PutButton(b, false);
+  if (BtnBottomDlg1_fgen) {
+    BtnBottomDlg1_fgen->ReleaseAll();
+    BtnBottomDlg1_fgen->Hide();
+  }
+  RunScopeSweepBar(false);
+  // No shape is out, so none is shown: an apply that follows draws no
+  // sine's VRMS either.
+  for (GeneratorPanel* p : GeneratorState.Panels) {
+    p->Panel13->SetVisible(false);
+    p->Label36->SetVisible(false);
+  }
+  GeneratorState.WaveShape = generator::kShapeNone;
+  GeneratorState.GenOutputOff = 1;
+  Disable();
+  return true;
+}
+
+void TForm1_fgen::RefuseChangeWithoutDevice() {
+  if (!GeneratorState.GenOutputOff) RefusedWithoutDevice();
 }
 
 void TForm1_fgen::SendOutputAndWait() {

@@ -107,6 +107,17 @@ class TForm1_fgen : public TForm {
   void Button1Click(TObject* Sender);  // settings packet (silent wave block first with the output off)
   void Button2Click(TObject* Sender);  // frequency packet
   void Button3Click(TObject* Sender);  // apply
+  // True when an output cannot reach the device: the link to it was lost
+  // and neither it nor demo mode was chosen again.
+  bool OutputUnreachable() const;
+  // When it cannot, the user is told how to go on, as Run tells it, and every
+  // panel shows the output off, as it is; true then. Nothing is told while
+  // QuietRefusals is above 0 or a Bode sweep runs: a remote request or a
+  // sweep that lost the device on its way has told the loss already.
+  bool RefusedWithoutDevice();
+  int QuietRefusals = 0;
+  // The same for a change to an output that is on.
+  void RefuseChangeWithoutDevice();
 
   // ---- Panel logic
   // Applies the whole panel state now (the sender is ignored).

@@ -343,6 +343,7 @@ void GeneratorPanel::GrSpeedButton10Click(TObject*) { RangeButtonClick(7); }
 
 void GeneratorPanel::RangeButtonClick(std::size_t index) {
   if (mirroring) return;
+  if (Form1_fgen) Form1_fgen->RefuseChangeWithoutDevice();
   RangeButtons()[index]->SetDown(true);
   ForOtherPanels([&](GeneratorPanel& p) { p.RangeButtons()[index]->SetDown(true); });
   if (Form1_fgen) Form1_fgen->RangeClick(index);
@@ -431,6 +432,7 @@ void GeneratorPanel::StartSweepClick(TObject*) {
 
 void GeneratorPanel::StopSweepClick(TObject*) {
   if (mirroring) return;
+  if (Form1_fgen) Form1_fgen->RefuseChangeWithoutDevice();
   GeneratorState.SweepRunning = StopSweep->Down() ? 0 : 1;
   const bool down = StopSweep->Down();
   ForOtherPanels([&](GeneratorPanel& p) { p.StopSweep->SetDown(down); });
@@ -499,7 +501,7 @@ void GeneratorPanel::OffsetModeClick(bool peak) {
 // ---------------------------------------------------------------- probe test
 
 void GeneratorPanel::GrSpeedButton2Click(TObject*) {
-  if (!Form1_fgen) return;
+  if (!Form1_fgen || Form1_fgen->RefusedWithoutDevice()) return;
   GrSpeedButton5->SetDown(true);
   GrSpeedButton5Click(GrSpeedButton5);
   Form1_fgen->set_fg(1000, 0, 10);

@@ -55,6 +55,11 @@ void generator::ServeGeneratorMailbox(engine::ScopeWindow& scope, GeneratorShare
   if (wave == 5)
     state.SequenceLibFile = io::RemoteLibraryName(std::span(words).subspan(io::kGenNameFirst), words[io::kGenNameLength]);
 
+  // A request that loses the device on its way tells the loss only.
+  struct Quiet {
+    Quiet() { ++Form1_fgen->QuietRefusals; }
+    ~Quiet() { --Form1_fgen->QuietRefusals; }
+  } quiet;
   const bool holdEdge = control == io::kGenHold && GeneratorMailbox.PreviousControl != io::kGenHold;
   if (!holdEdge) {
     // Output off on the edge to 223 only.
@@ -66,7 +71,10 @@ void generator::ServeGeneratorMailbox(engine::ScopeWindow& scope, GeneratorShare
     }
     const bool changed = wave != GeneratorMailbox.Wave || frequency != GeneratorMailbox.Frequency ||
                          amplitude != GeneratorMailbox.Amplitude || offset != GeneratorMailbox.Offset;
-    if (wave != 0 && control != io::kGenOutputOff && state.GeneratorActive && changed) {
+    // Without the device the request waits: it is carried out once the
+    // device is chosen again, and the panel shows no output meanwhile.
+    if (wave != 0 && control != io::kGenOutputOff && state.GeneratorActive && changed &&
+        !Form1_fgen->OutputUnreachable()) {
       // The shape applied last is released through its own button.
       switch (GeneratorMailbox.Wave) {
         case 1: case 2: case 3: {

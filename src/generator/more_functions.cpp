@@ -103,6 +103,8 @@ void TBtnBottomDlg1_fgen::FunctionClick(Function f) {
 }
 
 void TBtnBottomDlg1_fgen::Press(Function f) {
+  // Without the device nothing comes out: the button goes up again.
+  if (Form1_fgen->RefusedWithoutDevice()) return;
   if (f == Function::Library) {
     // Nothing changes unless a file was chosen.
     if (!Form1_fgen->file1_count()) {

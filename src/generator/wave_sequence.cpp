@@ -172,6 +172,14 @@ void TForm900::Timer1Timer(TObject* /*Sender*/) {
     EnableScopeRunSingle(true);
     return;
   }
+  // Without the device no step comes out: the user is told once and the
+  // sequence stops where it is.
+  if (Form1_fgen && Form1_fgen->RefusedWithoutDevice()) {
+    SequenceStop = 1;
+    EndSequence();
+    EnableScopeRunSingle(true);
+    return;
+  }
   // One restart per tick: a list whose first usable line is not reached
   // again ends instead of going round for ever.
   bool restarted = false;

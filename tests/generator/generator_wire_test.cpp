@@ -11,6 +11,7 @@
 #include "generator/generator_form.h"
 #include "generator/generator_panel.h"
 #include "generator/generator_state.h"
+#include "generator/more_functions.h"
 #include "support/program_states.h"
 
 namespace {
@@ -64,6 +65,14 @@ class GeneratorWireTest : public device_test::DeviceTest {
     EXPECT_EQ(w[3].timeout, 10u);
     EXPECT_EQ(w[4].data, Bytes{0x06});
     EXPECT_EQ(w[4].timeout, 10u);
+  }
+
+  int BluePreviewPixels() const {
+    const QImage& image = panel_->Image6->Picture()->Image();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+    return n;
   }
 
   GeneratorPanel* panel_ = nullptr;
@@ -291,6 +300,68 @@ TEST_F(GeneratorWireTest, PreviewFollowsTheOutputAndNothingGoesOutInDemoMode) {
   panel_->GrSpeedButton11->Click();
   EXPECT_EQ(bluePixels(), 0);
   EXPECT_TRUE(OutWrites().empty()) << Device().Dump();
+}
+
+// The device unplugged, told with "Darvik48 disconnected.": each action
+// that would put a signal out says once how to go on, as Run does, and no
+// panel shows an output that is not there; the device chosen again, the same
+// panel reaches it.
+TEST_F(GeneratorWireTest, AfterTheDeviceIsLostAnOutputActionSaysSoOnceAndShowsNoOutput) {
+  const std::string notConnected =
+      "The Darvik48 is not connected.\rConnect it and choose Options|Hardware Setup..., or choose demo mode there.";
+  struct Case {
+    const char* name;
+    bool sineOnAtTheLoss;
+    void (*act)(GeneratorPanel& p);
+  };
+  const Case cases[] = {
+      {"Sine", false, [](GeneratorPanel& p) { p.GrSpeedButton11->Click(); }},
+      {"Square", false, [](GeneratorPanel& p) { p.GrSpeedButton12->Click(); }},
+      {"More Functions sin(x)/x", false,
+       [](GeneratorPanel& p) {
+         p.GrSpeedButton14->Click();
+         BtnBottomDlg1_fgen->SpeedButton1->Click();
+       }},
+      {"Probe Test", false, [](GeneratorPanel& p) { p.GrSpeedButton2->Click(); }},
+      {"range, the sine on", true, [](GeneratorPanel& p) { p.GrSpeedButton5->Click(); }},
+      {"amplitude, the sine on", true,
+       [](GeneratorPanel& p) { p.TrackBar7->SetPosition(20); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenDevice();
+    if (c.sineOnAtTheLoss) panel_->GrSpeedButton11->Click();
+    Device().Unplug();
+    Form1->SpeedButtonSingle->Click();
+    ASSERT_TRUE(harness_->PumpUntil([] { return !Form1->SpeedButtonSingle->Down(); }, 3000));
+    ASSERT_EQ(Dialogs().CountMessages("Darvik48 disconnected."), 1);
+    Dialogs().ClearRecords();
+
+    c.act(*panel_);
+    harness_->Pump(1500);  // a debounced apply would come now
+
+    ASSERT_EQ(Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(Dialogs().Messages()[0].Text, notConnected);
+    EXPECT_TRUE(Dialogs().Forms().empty());
+    for (GeneratorPanel* p : GeneratorState().Panels) {
+      for (TGrSpeedButton* b : p->ShapeButtons()) EXPECT_FALSE(b->Down()) << b->Name;
+      EXPECT_FALSE(p->Panel13->Visible());  // no VRMS of a sine
+    }
+    for (TGrSpeedButton* b : BtnBottomDlg1_fgen->ShapeButtons()) EXPECT_FALSE(b->Down()) << b->Name;
+    EXPECT_EQ(BluePreviewPixels(), 0);
+    EXPECT_FALSE(Form1->SpeedButtonRun->Down());
+
+    // Plugged in and opened again: the sine goes out.
+    Dialogs().ClearRecords();
+    Device().Replug();
+    OpenDevice();
+    panel_->GrSpeedButton11->Click();
+    EXPECT_EQ(OutWrites().size(), 5u) << Device().Dump();
+    EXPECT_GT(BluePreviewPixels(), 300);
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    panel_->GrSpeedButton11->Click();
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ class AcquisitionController : public engine::WithScopeStates {
   void Power_on_off();
   bool PersistDown() const;
   bool LinkLost() const;
+  // True (and the user told how to go on) when the device link is lost:
+  // Run, Single and the generator's output refuse to act on nothing.
+  bool RefusedWithoutDevice();
 
   // Sample export to shared memory of a capture as shown.
   void SaveShareData(const display::Capture& capture);
@@ -140,9 +143,6 @@ class AcquisitionController : public engine::WithScopeStates {
   void SetRunDown(bool down);
   void SetSingleDown(bool down);
   void SetSingleEnabled(bool enabled);
-  // True (and the user told how to go on) when Run or Single is pressed
-  // while the device link is lost.
-  bool RefusedWithoutDevice();
   static constexpr const char* kNoDeviceToCaptureText =
       "The Darvik48 is not connected.\rConnect it and choose Options|Hardware Setup..., or choose demo mode there.";
   void EndRunLoop();
