@@ -172,14 +172,6 @@ void TForm900::Timer1Timer(TObject* /*Sender*/) {
     EnableScopeRunSingle(true);
     return;
   }
-  // Without the device no step comes out: the user is told once and the
-  // sequence stops where it is.
-  if (Form1_fgen && Form1_fgen->RefusedWithoutDevice()) {
-    SequenceStop = 1;
-    EndSequence();
-    EnableScopeRunSingle(true);
-    return;
-  }
   // One restart per tick: a list whose first usable line is not reached
   // again ends instead of going round for ever.
   bool restarted = false;
@@ -207,6 +199,12 @@ TForm900::StepOutcome TForm900::PlayLine(const std::string& line, int lineNumber
   ShowFields(parsed.Fields);
   switch (parsed.Kind) {
     case StepLineKind::Step:
+      // Without the device no step comes out: the user is told once and the
+      // sequence stops where it is.
+      if (Form1_fgen && Form1_fgen->RefusedWithoutDevice()) {
+        SequenceStop = 1;
+        return StepOutcome::Failed;
+      }
       ApplyStep(parsed.Step);
       StartTiming(parsed.Step.TimeS);
       return StepOutcome::Played;
