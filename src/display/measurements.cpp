@@ -360,10 +360,8 @@ constexpr int kTenths = 10;
 // widths (|w| <= 255 x 1000, 10 x + r d <= 2550), so the additions may run in
 // any order: the loop runs on the vector unit, built for the widest the
 // processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "arch=x86-64-v2", "default")))
-#endif
-void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+[[gnu::always_inline]] inline void TenLagSumsOver(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d,
+                                                 std::int32_t* sums) {
   std::int32_t whole = 0, step = 0;
   std::uint16_t carries[kTenths] = {};
   for (int n = 0; n < kPhaseTaps; ++n) {
@@ -376,6 +374,32 @@ void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32
   }
   for (int r = 0; r < kTenths; ++r) sums[r] = static_cast<std::int32_t>(whole + std::int64_t{r} * step + carries[r]);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Without being told, the compiler keeps to half the width of a 512-bit unit
+// and, at this optimisation level, to vector loops that need no cost estimate;
+// both halve the speed of this loop.
+#define DARVIK48_PHASE_LOOP_OPTIONS optimize("vect-cost-model=dynamic")
+__attribute__((target("arch=x86-64-v4,prefer-vector-width=512"), DARVIK48_PHASE_LOOP_OPTIONS)) void TenLagSumsWide(
+    const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+  TenLagSumsOver(w, x10, d, sums);
+}
+__attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default"), DARVIK48_PHASE_LOOP_OPTIONS)) void
+TenLagSumsNarrow(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+  TenLagSumsOver(w, x10, d, sums);
+}
+#undef DARVIK48_PHASE_LOOP_OPTIONS
+void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+  static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("avx512dq");
+  (wide ? TenLagSumsWide : TenLagSumsNarrow)(w, x10, d, sums);
+}
+#else
+void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
+  TenLagSumsOver(w, x10, d, sums);
+}
+#endif
 
 }  // namespace
 
