@@ -379,16 +379,14 @@ constexpr int kTenths = 10;
 // Without being told, the compiler keeps to half the width of a 512-bit unit
 // and, at this optimisation level, to vector loops that need no cost estimate;
 // both halve the speed of this loop.
-#define DARVIK48_PHASE_LOOP_OPTIONS optimize("vect-cost-model=dynamic")
-__attribute__((target("arch=x86-64-v4,prefer-vector-width=512"), DARVIK48_PHASE_LOOP_OPTIONS)) void TenLagSumsWide(
+__attribute__((target("arch=x86-64-v4,prefer-vector-width=512"), optimize("vect-cost-model=dynamic"))) void TenLagSumsWide(
     const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
   TenLagSumsOver(w, x10, d, sums);
 }
-__attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default"), DARVIK48_PHASE_LOOP_OPTIONS)) void
+__attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default"), optimize("vect-cost-model=dynamic"))) void
 TenLagSumsNarrow(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
   TenLagSumsOver(w, x10, d, sums);
 }
-#undef DARVIK48_PHASE_LOOP_OPTIONS
 void TenLagSums(const std::int32_t* w, const std::int32_t* x10, const std::int32_t* d, std::int32_t* sums) {
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vl") &&
